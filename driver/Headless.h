@@ -2,6 +2,7 @@
 // only by the script's wait lines.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -20,7 +21,10 @@ using SnapshotFn = std::function<void(const Form& form, const std::string& png_p
 
 struct HeadlessOptions {
     std::string music_path = "music.wav";
+    uint32_t seed = 0;   // until a seed line says otherwise
     SnapshotFn snapshot; // without it a snapshot line is a bad line
+    // Where dump lines go as they run; without it they are collected.
+    std::function<void(const nlohmann::ordered_json&)> on_dump;
 };
 
 struct HeadlessRun {

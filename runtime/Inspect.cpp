@@ -147,7 +147,11 @@ ordered_json dump_state(const Runtime& runtime) {
 Control& find_control(Runtime& runtime, const std::string& path) {
     auto dot = path.find('.');
     if (dot == std::string::npos) throw InspectError("expected FORM.CONTROL, got " + path);
-    Form& form = loaded_form(runtime, path.substr(0, dot));
+    // Controls exist before their form loads; clicking one of a form that
+    // is not shown simply does nothing.
+    Form* form_found = runtime.find_form(path.substr(0, dot));
+    if (!form_found) throw InspectError("no form named " + path.substr(0, dot));
+    Form& form = *form_found;
     Control* c = form.find_control(path.substr(dot + 1));
     if (!c) throw InspectError(form.name() + " has no control " + path.substr(dot + 1));
     return *c;

@@ -19,7 +19,7 @@ public:
 
 nlohmann::ordered_json dump_state(const Runtime& runtime);
 
-// "frmCar.cmdNext" or "frmCar.imgDragon(2)"; the form must be loaded.
+// "frmCar.cmdNext" or "frmCar.imgDragon(2)".
 Control& find_control(Runtime& runtime, const std::string& path);
 
 // "frmCar.imgDragon(0).Top" (a property, matched case-insensitively) or

@@ -1,0 +1,190 @@
+// Zorbulon: starts the game in its windows, or runs a script headless.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <getopt.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "driver/Script.h"
+#include "frontend/Assets.h"
+#include "frontend/Desktop.h"
+#include "frontend/Snapshot.h"
+#include "frontend/Sound.h"
+#include "runtime/Inspect.h"
+
+#ifndef ZORBULON_ASSET_DIR
+#define ZORBULON_ASSET_DIR "assets"
+#endif
+#ifndef ZORBULON_VERSION
+#define ZORBULON_VERSION "0"
+#endif
+
+namespace {
+
+const char* usage = R"(Usage: zorbulon [OPTION]...
+Dodge the falling dragons, then type your way to a bonus.
+
+  --seed N          fix the random source, so a run can be played again
+  --record FILE     write the session to FILE as a script that replays it
+  --script FILE     run a script; with --headless there are no windows and
+                    no sound, time passes only by the script's wait lines,
+                    and the program exits at its end
+  --headless        run the script with no windows and no sound
+  --music FILE      play FILE as the game's music
+  --assets DIR      take the pictures (and the music) from DIR
+  --help            show this help and exit
+  --version         show the version and exit
+
+Exit status: 0 when the game or the script ends, 1 after a run-time error
+or when a picture or font cannot be loaded, 2 for a bad option or script line.
+)";
+
+int bad_usage(const std::string& what) {
+    std::cerr << "zorbulon: " << what << "\nTry 'zorbulon --help' for more information.\n";
+    return 2;
+}
+
+std::string read_file(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return text.str();
+}
+
+// Every picture the screens use, so all of them are checked at start.
+std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
+    std::vector<std::string> names;
+    for (const zr::Form* form : runtime.forms())
+        for (const zr::Control* c : form->controls())
+            if (auto* image = dynamic_cast<const zr::Image*>(c); image && !image->Picture.empty())
+                names.push_back(image->Picture);
+    return names;
+}
+
+struct SdlLibraries {
+    explicit SdlLibraries(Uint32 flags) {
+        ok = SDL_Init(flags) == 0 && TTF_Init() == 0 &&
+             (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & (IMG_INIT_JPG | IMG_INIT_PNG)) != 0;
+    }
+    ~SdlLibraries() {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+    bool ok = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string script_path, record_path, music_path, asset_dir = ZORBULON_ASSET_DIR;
+    bool headless = false, seed_given = false;
+    uint32_t seed = 0;
+    const option options[] = {{"seed", required_argument, nullptr, 's'},   {"record", required_argument, nullptr, 'r'},
+                              {"script", required_argument, nullptr, 'f'}, {"headless", no_argument, nullptr, 'H'},
+                              {"music", required_argument, nullptr, 'm'},  {"assets", required_argument, nullptr, 'a'},
+                              {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'v'},
+                              {nullptr, 0, nullptr, 0}};
+    opterr = 0;
+    optind = 1;
+    for (int opt; (opt = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
+        switch (opt) {
+        case 's': {
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = std::strtoull(optarg, &end, 10);
+            if (!*optarg || *end || errno || n > 4294967295ULL || optarg[0] == '-')
+                return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") + optarg + "'");
+            seed = static_cast<uint32_t>(n);
+            seed_given = true;
+            break;
+        }
+        case 'r': record_path = optarg; break;
+        case 'f': script_path = optarg; break;
+        case 'H': headless = true; break;
+        case 'm': music_path = optarg; break;
+        case 'a': asset_dir = optarg; break;
+        case 'h': std::cout << usage; return 0;
+        case 'v': std::cout << "zorbulon " << ZORBULON_VERSION << "\n"; return 0;
+        case ':': return bad_usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+        default: return bad_usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
+    }
+    if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
+    if (headless && script_path.empty()) return bad_usage("--headless needs --script FILE");
+    if (headless && !record_path.empty()) return bad_usage("--record records the player's session, not a headless run");
+    if (music_path.empty()) music_path = asset_dir + "/music.wav";
+    if (!seed_given && !headless)
+        seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+
+    std::vector<zr::driver::Command> script;
+    if (!script_path.empty()) {
+        bool ok = false;
+        std::string text = read_file(script_path, ok);
+        if (!ok) return bad_usage("cannot read script " + script_path);
+        try {
+            script = zr::driver::parse_script(text, script_path);
+        } catch (const zr::driver::ScriptError& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    // Headless runs need no display and no sound card: pictures and text
+    // are drawn into memory only when a script asks for a snapshot.
+    SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO);
+    if (!sdl.ok) {
+        std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    zr::sdl::Assets assets(asset_dir);
+    std::optional<zr::sdl::Sound> sound;
+    if (!headless) sound.emplace();
+
+    zr::driver::Session session(
+        {music_path, seed, [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
+         [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
+        script_path.empty() ? "script" : script_path);
+    try {
+        // Pictures and fonts are checked before anything loads; the screens'
+        // pictures are known once the screens exist.
+        assets.preload(pictures_of(session.runtime()));
+    } catch (const zr::sdl::AssetError& e) {
+        std::cerr << "zorbulon: " << e.what() << "\n";
+        return 1;
+    }
+
+    try {
+        if (headless) {
+            for (const auto& command : script) {
+                int64_t ticks = session.run(command);
+                for (int64_t i = 0; i < ticks && !session.runtime().ended(); ++i) session.runtime().tick();
+                if (session.runtime().ended()) break;
+            }
+            session.start();
+        } else {
+            session.runtime().set_sound_sink(&*sound);
+            zr::sdl::Desktop desktop(session, assets, record_path);
+            desktop.run(script);
+        }
+    } catch (const zr::driver::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    } catch (const zr::sdl::AssetError& e) {
+        std::cerr << "zorbulon: " << e.what() << "\n";
+        return 1;
+    }
+
+    if (const auto& error = session.runtime().error()) {
+        std::string text = "Run-time error '" + std::to_string(error->number()) + "':\n\n" + error->description();
+        std::cerr << "Run-time error '" << error->number() << "': " << error->description() << "\n";
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zorbulon", text.c_str(), nullptr);
+        return 1;
+    }
+    return 0;
+}

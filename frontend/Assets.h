@@ -1,0 +1,58 @@
+// The game's pictures and fonts, loaded once and shared by every window.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/Controls.h"
+
+namespace zr::sdl {
+
+// A picture or font that cannot be had; the message names the file.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class Assets {
+public:
+    explicit Assets(std::string picture_dir);
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+
+    // Loads every picture named and both font faces now, so that a missing
+    // file stops the game at start rather than in the middle of play.
+    void preload(const std::vector<std::string>& pictures);
+
+    // The picture scaled to the size it is shown at, with a filter that
+    // keeps large drawings clean when they are shown small. ARGB8888.
+    SDL_Surface* picture(const std::string& name, int width, int height);
+    SDL_Surface* picture(const std::string& name); // natural size
+
+    TTF_Font* font(const Font& font);
+    const std::string& picture_dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::string regular_path_, bold_path_;
+    std::map<std::string, SurfacePtr> originals_;
+    std::map<std::tuple<std::string, int, int>, SurfacePtr> scaled_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+};
+
+// Finds the sans face the game's text is set in, through fontconfig.
+std::string find_font_file(bool bold);
+
+} // namespace zr::sdl

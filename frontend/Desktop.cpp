@@ -1,0 +1,310 @@
+#include "frontend/Desktop.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "runtime/KeyCodes.h"
+
+namespace zr::sdl {
+
+struct Desktop::Window {
+    Form* form = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    std::string drawn, next;
+    Single left = NAN, top = NAN;
+    int width = 0, height = 0;
+    bool shown = false;
+    const Control* pressed = nullptr;
+
+    ~Window() {
+        painter.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+int key_code(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return key::F1 + (sym - SDLK_F1);
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 97 + (sym - SDLK_KP_1);
+    switch (sym) {
+    case SDLK_KP_0: return 96;
+    case SDLK_BACKSPACE: return key::Back;
+    case SDLK_TAB: return key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return key::Return;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return key::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return key::Control;
+    case SDLK_LALT:
+    case SDLK_RALT: return key::Menu;
+    case SDLK_PAUSE: return key::Pause;
+    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_SPACE: return key::Space;
+    case SDLK_PAGEUP: return key::PageUp;
+    case SDLK_PAGEDOWN: return key::PageDown;
+    case SDLK_END: return key::End;
+    case SDLK_HOME: return key::Home;
+    case SDLK_LEFT: return key::Left;
+    case SDLK_UP: return key::Up;
+    case SDLK_RIGHT: return key::Right;
+    case SDLK_DOWN: return key::Down;
+    case SDLK_INSERT: return key::Insert;
+    case SDLK_DELETE: return key::Delete;
+    default: return 0;
+    }
+}
+
+int shift_state(Uint16 mod) {
+    return ((mod & KMOD_SHIFT) ? key::ShiftMask : 0) | ((mod & KMOD_CTRL) ? key::CtrlMask : 0) |
+           ((mod & KMOD_ALT) ? key::AltMask : 0);
+}
+
+Desktop::Desktop(driver::Session& session, Assets& assets, std::string record_path)
+    : session_(session), runtime_(session.runtime()), assets_(assets) {
+    if (!record_path.empty()) {
+        record_.open(record_path);
+        if (!record_) throw AssetError("cannot write " + record_path);
+    }
+    std::string icon = assets_.picture_dir() + "/icon.png";
+    icon_ = IMG_Load(icon.c_str()); // the game runs without its icon
+}
+
+Desktop::~Desktop() {
+    windows_.clear();
+    if (icon_) SDL_FreeSurface(icon_);
+}
+
+// A recording is a script: the seed and display first, then every input
+// with the ticks that passed before it, so a replay is the same run.
+void Desktop::record(driver::Command command) {
+    if (!record_.is_open()) return;
+    if (runtime_.ticks() > recorded_at_) {
+        driver::Command wait;
+        wait.verb = driver::Verb::Wait;
+        wait.ticks = runtime_.ticks() - recorded_at_;
+        record_ << driver::format_command(wait) << '\n';
+        recorded_at_ = runtime_.ticks();
+    }
+    record_ << driver::format_command(command) << std::endl;
+}
+
+Desktop::Window* Desktop::window_of(Uint32 window_id) {
+    for (auto& w : windows_)
+        if (SDL_GetWindowID(w->window) == window_id) return w.get();
+    return nullptr;
+}
+
+Desktop::Window& Desktop::window_for(Form& form) {
+    for (auto& w : windows_)
+        if (w->form == &form) return *w;
+    auto w = std::make_unique<Window>();
+    w->form = &form;
+    w->width = std::max(to_pixels(form.ScaleWidth()), 1);
+    w->height = std::max(to_pixels(form.ScaleHeight()), 1);
+    w->window = SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w->width,
+                                 w->height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!w->window) throw AssetError(std::string("cannot open a window: ") + SDL_GetError());
+    if (icon_) SDL_SetWindowIcon(w->window, icon_);
+    // The software renderer draws into the window's own surface: with no
+    // GPU it is far lighter than the OpenGL path, and the game's flat
+    // pictures need nothing more. It cannot wait for the display's refresh,
+    // so each tick's picture is presented as soon as it is drawn.
+    w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer) throw AssetError(std::string("cannot draw in a window: ") + SDL_GetError());
+    w->painter = std::make_unique<Painter>(w->renderer, assets_);
+    windows_.push_back(std::move(w));
+    return *windows_.back();
+}
+
+void Desktop::sync_windows() {
+    for (Form* form : runtime_.forms()) {
+        if (!form->Visible()) {
+            for (auto& w : windows_)
+                if (w->form == form && w->shown) SDL_HideWindow(w->window), w->shown = false;
+            continue;
+        }
+        Window& w = window_for(*form);
+        if (SDL_GetWindowTitle(w.window) != form->Caption) SDL_SetWindowTitle(w.window, form->Caption.c_str());
+        int width = std::max(to_pixels(form->ScaleWidth()), 1), height = std::max(to_pixels(form->ScaleHeight()), 1);
+        if (width != w.width || height != w.height) {
+            SDL_SetWindowSize(w.window, width, height);
+            w.width = width;
+            w.height = height;
+        }
+        if (form->Left() != w.left || form->Top() != w.top) {
+            // The form's place is its frame's corner; SDL places the client area.
+            w.left = form->Left();
+            w.top = form->Top();
+            SDL_SetWindowPosition(w.window, to_pixels(w.left + Form::frame_side), to_pixels(w.top + Form::frame_top));
+        }
+        if (!w.shown) {
+            SDL_ShowWindow(w.window);
+            SDL_RaiseWindow(w.window);
+            w.shown = true;
+            w.drawn.clear();
+        }
+        PaintState state{w.pressed, dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
+                                        (SDL_GetTicks() / 530) % 2 == 0};
+        Painter::describe(*form, state, w.next);
+        if (w.next == w.drawn) continue;
+        w.painter->paint(*form, state);
+        SDL_RenderPresent(w.renderer);
+        std::swap(w.drawn, w.next);
+    }
+}
+
+void Desktop::handle(const SDL_Event& e) {
+    using driver::Command;
+    using driver::Verb;
+    auto command = [](Verb verb, double x = 0, double y = 0) {
+        Command c;
+        c.verb = verb;
+        c.x = x;
+        c.y = y;
+        return c;
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+        if (Form* form = runtime_.active_form()) {
+            Command c = command(Verb::Close);
+            c.target = form->name();
+            record(c);
+        }
+        runtime_.end();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Window* w = window_of(e.key.windowID);
+        int code = key_code(e.key.keysym.sym);
+        if (!w || !code) break;
+        runtime_.activate(w->form);
+        int shift = shift_state(e.key.keysym.mod);
+        if (e.type == SDL_KEYDOWN) {
+            record(command(Verb::KeyDown, code));
+            runtime_.key_down(code, shift);
+        } else {
+            record(command(Verb::KeyUp, code));
+            runtime_.key_up(code, shift);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        Window* w = window_of(e.text.windowID);
+        if (!w) break;
+        runtime_.activate(w->form);
+        Command c = command(Verb::Type);
+        c.value = std::string(e.text.text);
+        record(c);
+        runtime_.type_text(e.text.text);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        Window* w = window_of(e.button.windowID);
+        if (!w || e.button.button != SDL_BUTTON_LEFT) break;
+        runtime_.activate(w->form);
+        Single x = static_cast<Single>(e.button.x * twips_per_pixel);
+        Single y = static_cast<Single>(e.button.y * twips_per_pixel);
+        Control* hit = w->form->control_at(x, y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            w->pressed = hit && hit->Enabled && hit->kind() == ControlKind::CommandButton ? hit : nullptr;
+            if (!w->pressed && hit) {
+                // Labels and pictures take their click on the press, as
+                // nothing is drawn pressed for them.
+                record(command(Verb::ClickAt, x, y));
+                runtime_.click_at(x, y);
+            }
+        } else {
+            bool release_on_button = w->pressed && hit == w->pressed;
+            w->pressed = nullptr;
+            if (release_on_button) {
+                record(command(Verb::ClickAt, x, y));
+                runtime_.click_at(x, y);
+            }
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT: {
+        Window* w = window_of(e.window.windowID);
+        if (!w) break;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime_.activate(w->form);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            (e.window.data1 != w->width || e.window.data2 != w->height)) {
+            w->width = e.window.data1;
+            w->height = e.window.data2;
+            record(command(Verb::Resize, w->width * twips_per_pixel, w->height * twips_per_pixel));
+            runtime_.resize(*w->form, static_cast<Single>(w->width * twips_per_pixel),
+                            static_cast<Single>(w->height * twips_per_pixel));
+            w->drawn.clear();
+        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) w->drawn.clear();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            Command c = command(Verb::Close);
+            c.target = w->form->name();
+            record(c);
+            runtime_.close(*w->form);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void Desktop::run(const std::vector<driver::Command>& script) {
+    size_t next_line = 0;
+    int64_t resume_at = 0; // the tick at which the script's next line runs
+    auto play_script = [&] {
+        while (next_line < script.size() && runtime_.ticks() >= resume_at && !runtime_.ended()) {
+            const driver::Command& c = script[next_line++];
+            if (c.verb == driver::Verb::Seed || c.verb == driver::Verb::Screen) {
+                session_.run(c);
+                continue;
+            }
+            session_.start();
+            resume_at = runtime_.ticks() + session_.run(c);
+        }
+    };
+    play_script();
+    session_.start();
+    if (record_.is_open()) {
+        record_ << "seed " << runtime_.clock_seed() << '\n'
+                << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height << '\n';
+        recorded_at_ = runtime_.ticks();
+    }
+    SDL_StartTextInput();
+
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 tick_length = frequency / Runtime::ticks_per_second;
+    Uint64 next_tick = SDL_GetPerformanceCounter() + tick_length;
+    while (!runtime_.ended()) {
+        sync_windows();
+        // Input is handled as it comes until the next tick is due.
+        for (;;) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= next_tick) break;
+            int wait_ms = static_cast<int>((next_tick - now) * 1000 / frequency) + 1;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, wait_ms)) {
+                handle(event);
+                while (SDL_PollEvent(&event)) handle(event);
+            }
+            if (runtime_.ended()) return;
+        }
+        runtime_.tick();
+        play_script();
+        // Ticks are due at fixed times, so the rate never drifts; a driver
+        // that has fallen behind by more than a tick starts afresh from now
+        // rather than firing a burst of late ticks.
+        next_tick += tick_length;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now > next_tick + tick_length) next_tick = now + tick_length;
+    }
+}
+
+} // namespace zr::sdl

@@ -1,0 +1,53 @@
+// The game in real windows: one window per shown form, 64 ticks a second
+// from the monotonic clock, the player's keys and clicks handed in between
+// ticks, and a frame drawn after every tick that changed the picture.
+#pragma once
+
+#include <SDL.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/Script.h"
+#include "frontend/Assets.h"
+#include "frontend/Painter.h"
+
+namespace zr::sdl {
+
+class Desktop {
+public:
+    // The session's game is started before the first frame.
+    Desktop(driver::Session& session, Assets& assets, std::string record_path);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Plays the script in real time, then hands the game to the player, and
+    // returns when the program ends. Throws ScriptError for a bad line.
+    void run(const std::vector<driver::Command>& script);
+
+private:
+    struct Window;
+
+    void handle(const SDL_Event& event);
+    void sync_windows();
+    Window* window_of(Uint32 window_id);
+    Window& window_for(Form& form);
+    void record(driver::Command command);
+
+    driver::Session& session_;
+    Runtime& runtime_;
+    Assets& assets_;
+    std::vector<std::unique_ptr<Window>> windows_;
+    std::ofstream record_;
+    int64_t recorded_at_ = 0;
+    SDL_Surface* icon_ = nullptr;
+};
+
+// The key code the screens know for an SDL key, or 0 for none.
+int key_code(SDL_Keycode sym);
+int shift_state(Uint16 mod);
+
+} // namespace zr::sdl
