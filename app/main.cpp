@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                               {nullptr, 0, nullptr, 0}};
     opterr = 0;
     optind = 1;
-    for (int opt; (opt = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
+    for (int opt; (opt = getopt_long(argc, argv, ":", options, nullptr)) != -1;) {
         switch (opt) {
         case 's': {
             char* end = nullptr;
@@ -168,6 +168,11 @@ int main(int argc, char** argv) {
             }
             session.start();
         } else {
+            // The display's size, in twips, is the desktop's; a script's
+            // screen line may still set another.
+            SDL_DisplayMode mode;
+            if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+                session.runtime().screen = {static_cast<zr::Single>(mode.w * 15), static_cast<zr::Single>(mode.h * 15)};
             session.runtime().set_sound_sink(&*sound);
             zr::sdl::Desktop desktop(session, assets, record_path);
             desktop.run(script);
