@@ -39,8 +39,6 @@ Assets::~Assets() {
 
 void Assets::preload(const std::vector<std::string>& pictures) {
     for (const auto& name : pictures) picture(name);
-    regular_path_ = find_font_file(false);
-    bold_path_ = find_font_file(true);
     font({8.25f, false});
     font({8.25f, true});
 }
@@ -115,7 +113,8 @@ TTF_Font* Assets::font(const Font& font) {
     auto key = std::make_pair(static_cast<int>(std::lround(font.size * 4)), font.bold);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
-    const std::string& path = font.bold ? bold_path_ : regular_path_;
+    std::string& path = font.bold ? bold_path_ : regular_path_;
+    if (path.empty()) path = find_font_file(font.bold);
     if (path.empty()) throw AssetError("no sans font found through fontconfig");
     // Points at 96 dots per inch, as the layouts were drawn; quarter points
     // at a quarter of the resolution keep sizes such as 13.5 exact.

@@ -1,0 +1,128 @@
+// The SDL side: the game's picture files, drawing a screen into memory as
+// its window shows it, and sound that never stops the game.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+#include "app/Game.h"
+#include "frontend/Assets.h"
+#include "frontend/Snapshot.h"
+#include "frontend/Sound.h"
+
+using namespace zr;
+
+namespace {
+
+struct Libraries : ::testing::Environment {
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(0), 0);
+        ASSERT_EQ(TTF_Init(), 0);
+        IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+    }
+    void TearDown() override {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+const auto* libraries = ::testing::AddGlobalTestEnvironment(new Libraries);
+
+Colour pixel(SDL_Surface* s, int x, int y) {
+    uint32_t p = static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    return rgb(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+}
+
+} // namespace
+
+// Each picture is of the kind and size its screen was laid out for; the
+// hero and the dragon sit on black so the playfield shows no box round them.
+TEST(Pictures, KindsSizesAndBackgrounds) {
+    struct Case {
+        const char* file;
+        int (*is_kind)(SDL_RWops*);
+        int w, h;
+    };
+    for (const Case& c : std::vector<Case>{{"emblem.jpg", IMG_isJPG, 840, 606},
+                                            {"hero.jpg", IMG_isJPG, 720, 864},
+                                            {"dragon.jpg", IMG_isJPG, 394, 500},
+                                            {"banana.gif", IMG_isGIF, 312, 434},
+                                            {"dead.jpg", IMG_isJPG, 400, 266},
+                                            {"photo.jpg", IMG_isJPG, 255, 198},
+                                            {"icon.png", IMG_isPNG, 256, 256}}) {
+        SCOPED_TRACE(c.file);
+        std::string path = std::string(ZORBULON_ASSET_DIR) + "/" + c.file;
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        ASSERT_NE(rw, nullptr);
+        EXPECT_TRUE(c.is_kind(rw));
+        SDL_Surface* s = IMG_Load_RW(rw, 1);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, c.w);
+        EXPECT_EQ(s->h, c.h);
+        SDL_FreeSurface(s);
+    }
+    sdl::Assets assets(ZORBULON_ASSET_DIR);
+    for (const char* on_black : {"hero.jpg", "dragon.jpg"}) {
+        SDL_Surface* s = assets.picture(on_black);
+        for (auto [x, y] : {std::pair{0, 0}, {s->w - 1, 0}, {0, s->h - 1}, {s->w - 1, s->h - 1}}) {
+            Colour c = pixel(s, x, y);
+            EXPECT_LE(c.r + c.g + c.b, 12) << on_black << " corner " << x << "," << y;
+        }
+    }
+    SDL_Surface* banana = assets.picture("banana.gif");
+    uint32_t corner = static_cast<uint32_t*>(banana->pixels)[0];
+    EXPECT_EQ(corner >> 24, 0u) << "the banana's background is not transparent";
+}
+
+// A snapshot draws each control where the layout puts it, in the stacking
+// order, with the classic colours.
+TEST(Snapshot, DrawsTheTitleScreenAsLaidOut) {
+    Runtime rt;
+    Game game(rt);
+    game.start();
+    sdl::Assets assets(ZORBULON_ASSET_DIR);
+    sdl::SurfacePtr s = sdl::render_offscreen(game.cover, assets);
+    EXPECT_EQ(s->w, 672); // 10080 x 8235 twips
+    EXPECT_EQ(s->h, 549);
+    EXPECT_EQ(pixel(s.get(), 5, 5), sys::button_face);
+    EXPECT_EQ(pixel(s.get(), 176, 520), sys::button_text); // BEGIN's black rim: it has the focus
+    bool picture_drawn = false;
+    for (int x = 110; x < 570 && !picture_drawn; x += 7)
+        picture_drawn = !(pixel(s.get(), x, 260) == sys::button_face);
+    EXPECT_TRUE(picture_drawn);
+}
+
+TEST(Snapshot, HiddenControlsAreNotDrawnAndLabelsClipTheirText) {
+    Runtime rt;
+    Game game(rt);
+    game.start();
+    game.cover.Image1.Visible = false;
+    game.cover.Label1.Caption = std::string(400, 'W');
+    sdl::Assets assets(ZORBULON_ASSET_DIR);
+    sdl::SurfacePtr s = sdl::render_offscreen(game.cover, assets);
+    for (int x = 110; x < 570; x += 7) EXPECT_EQ(pixel(s.get(), x, 260), sys::button_face);
+    // Label1 spans pixels 168..457 across and 48..121 down: nothing outside.
+    for (int x = 0; x < 672; x += 3) EXPECT_EQ(pixel(s.get(), x, 130), sys::button_face);
+}
+
+// With no sound card the game is silent; a music file that is missing or
+// unplayable gives a short chime instead, and nothing stops.
+TEST(Sound, MissingMusicChimesAndNoDeviceIsSilent) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        sdl::Sound sound;
+        ASSERT_TRUE(sound.has_device());
+        sound.play({"/nowhere/tune.wav", 1});
+        EXPECT_GT(SDL_GetQueuedAudioSize(2), 0u) << "no chime queued";
+    }
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        sdl::Sound sound;
+        EXPECT_FALSE(sound.has_device());
+        sound.play({std::string(ZORBULON_ASSET_DIR) + "/music.wav", 1});
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
