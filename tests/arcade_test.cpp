@@ -2,6 +2,7 @@
 // the virtual clock, key presses and clicks, then what is on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <set>
