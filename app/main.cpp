@@ -137,6 +137,10 @@ int main(int argc, char** argv) {
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot.
+    // The windows draw in software straight into X's shared-memory picture;
+    // without this SDL would route that picture through OpenGL, which on a
+    // machine with no GPU costs many times the memory and CPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO);
     if (!sdl.ok) {
         std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 
 #include "runtime/KeyCodes.h"
 
@@ -156,6 +158,18 @@ void Desktop::sync_windows() {
         w.painter->paint(*form, state);
         SDL_RenderPresent(w.renderer);
         std::swap(w.drawn, w.next);
+        if (!first_frame_noted_) note_first_frame();
+    }
+}
+
+// The benchmark measures the time to the first frame from outside; this is
+// where the game tells it.
+void Desktop::note_first_frame() {
+    first_frame_noted_ = true;
+    if (const char* file = std::getenv("ZORBULON_FIRST_FRAME_FILE")) {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        std::ofstream(file) << t.tv_sec * 1000000000LL + t.tv_nsec;
     }
 }
 

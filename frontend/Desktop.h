@@ -36,6 +36,7 @@ private:
     Window* window_of(Uint32 window_id);
     Window& window_for(Form& form);
     void record(driver::Command command);
+    void note_first_frame();
 
     driver::Session& session_;
     Runtime& runtime_;
@@ -44,6 +45,7 @@ private:
     std::ofstream record_;
     int64_t recorded_at_ = 0;
     SDL_Surface* icon_ = nullptr;
+    bool first_frame_noted_ = false;
 };
 
 // The key code the screens know for an SDL key, or 0 for none.
