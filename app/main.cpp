@@ -3,10 +3,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <getopt.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "driver/Script.h"
@@ -58,12 +60,12 @@ std::string read_file(const std::string& path, bool& ok) {
 
 // Every picture the screens use, so all of them are checked at start.
 std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const zr::Form* form : runtime.forms())
         for (const zr::Control* c : form->controls())
             if (auto* image = dynamic_cast<const zr::Image*>(c); image && !image->Picture.empty())
-                names.push_back(image->Picture);
-    return names;
+                names.insert(image->Picture);
+    return {names.begin(), names.end()};
 }
 
 struct SdlLibraries {
@@ -82,6 +84,10 @@ struct SdlLibraries {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Pictures are decoded, scaled and let go; with a fixed threshold their
+    // large buffers go straight back to the system instead of staying in
+    // the heap for the rest of the game.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::string script_path, record_path, music_path, asset_dir = ZORBULON_ASSET_DIR;
     bool headless = false, seed_given = false;
     uint32_t seed = 0;
@@ -178,7 +184,7 @@ int main(int argc, char** argv) {
             if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
                 session.runtime().screen = {static_cast<zr::Single>(mode.w * 15), static_cast<zr::Single>(mode.h * 15)};
             session.runtime().set_sound_sink(&*sound);
-            zr::sdl::Desktop desktop(session, assets, record_path);
+            zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
             desktop.run(script);
         }
     } catch (const zr::driver::ScriptError& e) {

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <vector>
 
 namespace zr::sdl {
 
@@ -43,17 +44,6 @@ void Assets::preload(const std::vector<std::string>& pictures) {
     font({8.25f, true});
 }
 
-SDL_Surface* Assets::picture(const std::string& name) {
-    auto found = originals_.find(name);
-    if (found != originals_.end()) return found->second.get();
-    std::string path = dir_ + "/" + name;
-    SurfacePtr loaded(IMG_Load(path.c_str()));
-    if (!loaded) throw AssetError("cannot load picture " + path + ": " + IMG_GetError());
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!converted) throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());
-    return originals_.emplace(name, std::move(converted)).first->second.get();
-}
-
 namespace {
 
 // Colour channels weighted by alpha and back, so that scaling does not bleed
@@ -78,12 +68,45 @@ SurfacePtr blank(int w, int h) {
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
-// Halving with a linear filter averages each 2x2 block, so repeated halves
-// then one last linear step shrink a picture without the shimmer of
-// nearest-pixel sampling.
-SurfacePtr scale(SDL_Surface* source, int w, int h) {
-    SurfacePtr current(SDL_DuplicateSurface(source));
-    premultiply(current.get(), true);
+// Premultiplied 2x2 averages of a picture straight from its decoded form,
+// two rows at a time, so a large picture is never held twice at full size.
+SurfacePtr halve_decoded(SDL_Surface* source) {
+    const int w = source->w / 2, h = source->h / 2;
+    SurfacePtr half = blank(w, h);
+    std::vector<uint32_t> rows(static_cast<size_t>(source->w) * 2);
+    for (int y = 0; y < h; ++y) {
+        const auto* from = static_cast<const uint8_t*>(source->pixels) + 2 * y * source->pitch;
+        SDL_ConvertPixels(source->w, 2, source->format->format, from, source->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          rows.data(), source->w * 4);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(half->pixels) + y * half->pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p[4] = {rows[2 * x], rows[2 * x + 1], rows[source->w + 2 * x], rows[source->w + 2 * x + 1]};
+            uint32_t sum[4] = {0, 0, 0, 0}; // a, r, g, b
+            for (uint32_t q : p) {
+                uint32_t a = q >> 24;
+                sum[0] += a;
+                for (int c = 0; c < 3; ++c) sum[c + 1] += (((q >> (16 - 8 * c)) & 255) * a + 127) / 255;
+            }
+            out[x] = ((sum[0] + 2) / 4) << 24 | ((sum[1] + 2) / 4) << 16 | ((sum[2] + 2) / 4) << 8 | ((sum[3] + 2) / 4);
+        }
+    }
+    return half;
+}
+
+// Repeated halves (each an average of 2x2 blocks) then one last linear
+// step shrink a picture without the shimmer of nearest-pixel sampling.
+// Colour is weighted by alpha throughout, so the colour hidden under
+// transparent pixels does not bleed into a picture's edges.
+SurfacePtr scale(SurfacePtr decoded, int w, int h) {
+    SurfacePtr current;
+    if (decoded->w >= 2 * w && decoded->h >= 2 * h && !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format)) {
+        current = halve_decoded(decoded.get());
+    } else {
+        current.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!current) return current;
+        premultiply(current.get(), true);
+    }
+    decoded.reset();
     while (current->w >= 2 * w && current->h >= 2 * h) {
         SurfacePtr half = blank(current->w / 2, current->h / 2);
         SDL_SoftStretchLinear(current.get(), nullptr, half.get(), nullptr);
@@ -92,21 +115,23 @@ SurfacePtr scale(SDL_Surface* source, int w, int h) {
     SurfacePtr result = blank(w, h);
     SDL_SoftStretchLinear(current.get(), nullptr, result.get(), nullptr);
     premultiply(result.get(), false);
-    SDL_SetSurfaceBlendMode(result.get(), SDL_BLENDMODE_BLEND);
     return result;
 }
 
 } // namespace
 
-SDL_Surface* Assets::picture(const std::string& name, int width, int height) {
-    auto key = std::make_tuple(name, width, height);
-    auto found = scaled_.find(key);
-    if (found != scaled_.end()) return found->second.get();
-    SDL_Surface* original = picture(name);
-    if (original->w == width && original->h == height) return original;
-    // Sizes come and go (a shrink, the game-over picture); a small cache is plenty.
-    if (scaled_.size() >= 32) scaled_.clear();
-    return scaled_.emplace(key, scale(original, width, height)).first->second.get();
+SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
+    std::string path = dir_ + "/" + name;
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    if (!loaded) throw AssetError("cannot load picture " + path + ": " + IMG_GetError());
+    SurfacePtr picture;
+    if (width > 0 && height > 0 && (width != loaded->w || height != loaded->h))
+        picture = scale(std::move(loaded), width, height);
+    else
+        picture.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!picture) throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());
+    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+    return picture;
 }
 
 TTF_Font* Assets::font(const Font& font) {

@@ -32,14 +32,17 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // Loads every picture named and both font faces now, so that a missing
-    // file stops the game at start rather than in the middle of play.
+    // Reads every picture named and both font faces now, so that a missing
+    // or broken file stops the game at start rather than in the middle of
+    // play.
     void preload(const std::vector<std::string>& pictures);
 
     // The picture scaled to the size it is shown at, with a filter that
-    // keeps large drawings clean when they are shown small. ARGB8888.
-    SDL_Surface* picture(const std::string& name, int width, int height);
-    SDL_Surface* picture(const std::string& name); // natural size
+    // keeps large drawings clean when they are shown small; a size of 0 x 0
+    // is the picture's own. ARGB8888. Nothing is kept here: the painters
+    // keep what they draw, so each picture lives in memory once, at the
+    // size it is shown.
+    SurfacePtr picture(const std::string& name, int width = 0, int height = 0) const;
 
     TTF_Font* font(const Font& font);
     const std::string& picture_dir() const { return dir_; }
@@ -47,8 +50,6 @@ public:
 private:
     std::string dir_;
     std::string regular_path_, bold_path_;
-    std::map<std::string, SurfacePtr> originals_;
-    std::map<std::tuple<std::string, int, int>, SurfacePtr> scaled_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
 };
 

@@ -67,8 +67,8 @@ int shift_state(Uint16 mod) {
            ((mod & KMOD_ALT) ? key::AltMask : 0);
 }
 
-Desktop::Desktop(driver::Session& session, Assets& assets, std::string record_path)
-    : session_(session), runtime_(session.runtime()), assets_(assets) {
+Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, std::string record_path)
+    : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound) {
     if (!record_path.empty()) {
         record_.open(record_path);
         if (!record_) throw AssetError("cannot write " + record_path);
@@ -127,8 +127,9 @@ Desktop::Window& Desktop::window_for(Form& form) {
 void Desktop::sync_windows() {
     for (Form* form : runtime_.forms()) {
         if (!form->Visible()) {
-            for (auto& w : windows_)
-                if (w->form == form && w->shown) SDL_HideWindow(w->window), w->shown = false;
+            // A hidden screen's window goes, with everything it had drawn;
+            // showing the screen again would open a new one.
+            std::erase_if(windows_, [&](const auto& w) { return w->form == form; });
             continue;
         }
         Window& w = window_for(*form);
@@ -312,6 +313,7 @@ void Desktop::run(const std::vector<driver::Command>& script) {
         }
         runtime_.tick();
         play_script();
+        if (sound_) sound_->pump();
         // Ticks are due at fixed times, so the rate never drifts; a driver
         // that has fallen behind by more than a tick starts afresh from now
         // rather than firing a burst of late ticks.

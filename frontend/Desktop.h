@@ -13,13 +13,14 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Painter.h"
+#include "frontend/Sound.h"
 
 namespace zr::sdl {
 
 class Desktop {
 public:
     // The session's game is started before the first frame.
-    Desktop(driver::Session& session, Assets& assets, std::string record_path);
+    Desktop(driver::Session& session, Assets& assets, Sound* sound, std::string record_path);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -41,6 +42,7 @@ private:
     driver::Session& session_;
     Runtime& runtime_;
     Assets& assets_;
+    Sound* sound_;
     std::vector<std::unique_ptr<Window>> windows_;
     std::ofstream record_;
     int64_t recorded_at_ = 0;

@@ -22,7 +22,7 @@ SDL_Rect pixel_rect(const Control& c) {
 
 Painter::~Painter() {
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : pictures_) SDL_DestroyTexture(t);
+    for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
 }
 
 void Painter::describe(const Form& form, const PaintState& state, std::string& out) {
@@ -73,12 +73,9 @@ const Painter::Text& Painter::text(const std::string& s, const Font& font, Colou
     put(key, wrap);
     put(key, align);
     auto found = texts_.find(key);
-    if (found != texts_.end()) return found->second;
-    // Captions change as the game runs (the score, the phrases); keep the
-    // cache small by starting afresh now and then.
-    if (texts_.size() >= 256) {
-        for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
-        texts_.clear();
+    if (found != texts_.end()) {
+        found->second.used = true;
+        return found->second;
     }
     Text made;
     if (!s.empty()) {
@@ -101,15 +98,30 @@ const Painter::Text& Painter::text(const std::string& s, const Font& font, Colou
 SDL_Texture* Painter::picture(const std::string& name, int w, int h, bool natural) {
     auto key = std::make_tuple(name, natural ? -1 : w, natural ? -1 : h);
     auto found = pictures_.find(key);
-    if (found != pictures_.end()) return found->second;
-    if (pictures_.size() >= 32) {
-        for (auto& [k, t] : pictures_) SDL_DestroyTexture(t);
-        pictures_.clear();
+    if (found != pictures_.end()) {
+        found->second.used = true;
+        return found->second.texture;
     }
-    SDL_Surface* surface = natural ? assets_.picture(name) : assets_.picture(name, w, h);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    SurfacePtr surface = natural ? assets_.picture(name) : assets_.picture(name, w, h);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface.get());
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return pictures_.emplace(key, t).first->second;
+    return pictures_.emplace(key, Picture{t}).first->second.texture;
+}
+
+// Only what the last frame drew is kept: pictures at sizes no longer shown
+// and captions no longer on screen (old scores, past phrases) go, so memory
+// follows what the window shows.
+void Painter::forget_unused() {
+    std::erase_if(texts_, [](auto& entry) {
+        if (!entry.second.used) SDL_DestroyTexture(entry.second.texture);
+        return !entry.second.used;
+    });
+    std::erase_if(pictures_, [](auto& entry) {
+        if (!entry.second.used) SDL_DestroyTexture(entry.second.texture);
+        return !entry.second.used;
+    });
+    for (auto& [key, t] : texts_) t.used = false;
+    for (auto& [key, p] : pictures_) p.used = false;
 }
 
 void Painter::paint(const Form& form, const PaintState& state) {
@@ -128,6 +140,7 @@ void Painter::paint(const Form& form, const PaintState& state) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    forget_unused();
 }
 
 // A label's text wraps at word boundaries within its width and is cut off

@@ -42,6 +42,11 @@ private:
     struct Text {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        bool used = true;
+    };
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        bool used = true;
     };
     const Text& text(const std::string& s, const Font& font, Colour colour, int wrap, Alignment align);
     SDL_Texture* picture(const std::string& name, int w, int h, bool natural);
@@ -52,11 +57,12 @@ private:
     void draw_text_box(const TextBox& box, const SDL_Rect& r, const PaintState& state, const Form& form);
     void draw_image(const Image& image, const SDL_Rect& r);
     void draw_shape(const Shape& shape, const SDL_Rect& r);
+    void forget_unused();
 
     SDL_Renderer* renderer_;
     Assets& assets_;
     std::map<std::string, Text> texts_;
-    std::map<std::tuple<std::string, int, int>, SDL_Texture*> pictures_;
+    std::map<std::tuple<std::string, int, int>, Picture> pictures_;
 };
 
 SDL_Rect pixel_rect(const Control& c);

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "runtime/Runtime.h"
 
 namespace zr::sdl {
@@ -15,14 +18,27 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
+    // Starts playing; returns at once. A file that is missing or cannot be
+    // played gives a short chime instead.
     void play(const SoundRequest& request) override;
+    // Keeps half a second of sound queued; the driver calls it every tick.
+    void pump();
     bool has_device() const { return device_ != 0; }
 
 private:
+    bool open_wave(const std::string& path);
     void queue_chime();
+    void stop_stream();
 
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
+    // The file is read a little at a time, so a long tune never sits in
+    // memory whole.
+    SDL_RWops* file_ = nullptr;
+    int64_t data_left_ = 0;
+    int frame_bytes_ = 0;
+    SDL_AudioStream* convert_ = nullptr;
+    std::vector<uint8_t> chunk_;
 };
 
 } // namespace zr::sdl

@@ -66,13 +66,15 @@ TEST(Pictures, KindsSizesAndBackgrounds) {
     }
     sdl::Assets assets(ZORBULON_ASSET_DIR);
     for (const char* on_black : {"hero.jpg", "dragon.jpg"}) {
-        SDL_Surface* s = assets.picture(on_black);
+        sdl::SurfacePtr picture = assets.picture(on_black);
+        SDL_Surface* s = picture.get();
         for (auto [x, y] : {std::pair{0, 0}, {s->w - 1, 0}, {0, s->h - 1}, {s->w - 1, s->h - 1}}) {
             Colour c = pixel(s, x, y);
             EXPECT_LE(c.r + c.g + c.b, 12) << on_black << " corner " << x << "," << y;
         }
     }
-    SDL_Surface* banana = assets.picture("banana.gif");
+    sdl::SurfacePtr picture = assets.picture("banana.gif");
+    SDL_Surface* banana = picture.get();
     uint32_t corner = static_cast<uint32_t*>(banana->pixels)[0];
     EXPECT_EQ(corner >> 24, 0u) << "the banana's background is not transparent";
 }
