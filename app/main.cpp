@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
     try {
         // Pictures and fonts are checked before anything loads; the screens'
         // pictures are known once the screens exist.
-        assets.preload(pictures_of(session.runtime()));
+        assets.check(pictures_of(session.runtime()));
+        if (headless) assets.verify(pictures_of(session.runtime()));
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
@@ -185,7 +186,9 @@ int main(int argc, char** argv) {
                 session.runtime().screen = {static_cast<zr::Single>(mode.w * 15), static_cast<zr::Single>(mode.h * 15)};
             session.runtime().set_sound_sink(&*sound);
             zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
-            desktop.run(script);
+            // The title is up before every picture has been read through; a
+            // broken one still stops the game before the player can act.
+            desktop.run(script, [&] { assets.verify(pictures_of(session.runtime())); });
         }
     } catch (const zr::driver::ScriptError& e) {
         std::cerr << e.what() << "\n";

@@ -38,10 +38,25 @@ Assets::~Assets() {
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
 }
 
-void Assets::preload(const std::vector<std::string>& pictures) {
-    for (const auto& name : pictures) picture(name);
+void Assets::check(const std::vector<std::string>& pictures) {
+    for (const auto& name : pictures) {
+        std::string path = dir_ + "/" + name;
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (!file) throw AssetError("cannot load picture " + path + ": " + SDL_GetError());
+        bool known = IMG_isJPG(file) || IMG_isGIF(file) || IMG_isPNG(file) || IMG_isBMP(file);
+        SDL_RWclose(file);
+        if (!known) throw AssetError("cannot load picture " + path + ": not a JPEG, GIF, PNG or BMP picture");
+    }
     font({8.25f, false});
     font({8.25f, true});
+}
+
+void Assets::verify(const std::vector<std::string>& pictures) const {
+    for (const auto& name : pictures) {
+        std::string path = dir_ + "/" + name;
+        SurfacePtr decoded(IMG_Load(path.c_str()));
+        if (!decoded) throw AssetError("cannot load picture " + path + ": " + IMG_GetError());
+    }
 }
 
 namespace {

@@ -32,10 +32,12 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // Reads every picture named and both font faces now, so that a missing
-    // or broken file stops the game at start rather than in the middle of
-    // play.
-    void preload(const std::vector<std::string>& pictures);
+    // Checks that every picture named is there and of a kind we read, and
+    // finds the font faces: quick enough to do before the first frame.
+    void check(const std::vector<std::string>& pictures);
+    // Reads every picture named through, so that a broken file stops the
+    // game at start rather than in the middle of play.
+    void verify(const std::vector<std::string>& pictures) const;
 
     // The picture scaled to the size it is shown at, with a filter that
     // keeps large drawings clean when they are shown small; a size of 0 x 0

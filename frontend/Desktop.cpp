@@ -271,7 +271,7 @@ void Desktop::handle(const SDL_Event& e) {
     }
 }
 
-void Desktop::run(const std::vector<driver::Command>& script) {
+void Desktop::run(const std::vector<driver::Command>& script, const std::function<void()>& after_first_frame) {
     size_t next_line = 0;
     int64_t resume_at = 0; // the tick at which the script's next line runs
     auto play_script = [&] {
@@ -297,8 +297,13 @@ void Desktop::run(const std::vector<driver::Command>& script) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 tick_length = frequency / Runtime::ticks_per_second;
     Uint64 next_tick = SDL_GetPerformanceCounter() + tick_length;
+    bool after_first_frame_done = false;
     while (!runtime_.ended()) {
         sync_windows();
+        if (first_frame_noted_ && after_first_frame && !after_first_frame_done) {
+            after_first_frame();
+            after_first_frame_done = true;
+        }
         // Input is handled as it comes until the next tick is due.
         for (;;) {
             Uint64 now = SDL_GetPerformanceCounter();

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@ public:
 
     // Plays the script in real time, then hands the game to the player, and
     // returns when the program ends. Throws ScriptError for a bad line.
-    void run(const std::vector<driver::Command>& script);
+    // after_first_frame runs once the first window is drawn: work the game
+    // must do at start that need not keep the player waiting.
+    void run(const std::vector<driver::Command>& script, const std::function<void()>& after_first_frame);
 
 private:
     struct Window;

@@ -21,7 +21,8 @@ SDL_Rect pixel_rect(const Control& c) {
 }
 
 Painter::~Painter() {
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_)
+        for (auto& line : t.lines) SDL_DestroyTexture(line.texture);
     for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
 }
 
@@ -64,6 +65,62 @@ void Painter::frame(const SDL_Rect& r, Colour top_left, Colour bottom_right) {
     SDL_RenderDrawLine(renderer_, r.x + r.w - 1, r.y, r.x + r.w - 1, r.y + r.h - 1);
 }
 
+namespace {
+
+int text_width(TTF_Font* font, const std::string& s) {
+    int w = 0;
+    TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
+    return w;
+}
+
+size_t next_char(const std::string& s, size_t at) {
+    do ++at;
+    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80);
+    return at;
+}
+
+} // namespace
+
+std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        std::string line;
+        size_t at = 0;
+        while (at < paragraph.size()) {
+            size_t blank = paragraph.find(' ', at);
+            std::string word = paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+            at = blank == std::string::npos ? paragraph.size() : blank + 1;
+            std::string joined = line.empty() ? word : line + " " + word;
+            if (text_width(font, joined) <= width) {
+                line = std::move(joined);
+                continue;
+            }
+            if (!line.empty()) lines.push_back(std::move(line));
+            line.clear();
+            // A word too long for any line goes letter by letter.
+            while (!word.empty() && text_width(font, word) > width) {
+                size_t cut = next_char(word, 0);
+                for (size_t more = next_char(word, cut); more <= word.size() && text_width(font, word.substr(0, more)) <= width;
+                     more = next_char(word, more))
+                    cut = more;
+                lines.push_back(word.substr(0, cut));
+                word.erase(0, cut);
+            }
+            line = std::move(word);
+        }
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Each line is drawn into its own small texture, so even the long
+// instructions never need one large picture of text, even for a moment.
 const Painter::Text& Painter::text(const std::string& s, const Font& font, Colour colour, int wrap, Alignment align) {
     std::string key = s;
     key += '\0';
@@ -78,21 +135,39 @@ const Painter::Text& Painter::text(const std::string& s, const Font& font, Colou
         return found->second;
     }
     Text made;
-    if (!s.empty()) {
-        TTF_Font* f = assets_.font(font);
-        TTF_SetFontWrappedAlign(f, align == Alignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                   : align == Alignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_LEFT);
-        SDL_Surface* surface = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), sdl(colour), wrap)
-                                        : TTF_RenderUTF8_Blended(f, s.c_str(), sdl(colour));
-        if (surface) {
-            made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            made.w = surface->w;
-            made.h = surface->h;
+    TTF_Font* f = assets_.font(font);
+    made.line_skip = TTF_FontLineSkip(f);
+    std::vector<std::string> lines = wrap > 0 ? wrap_lines(f, s, wrap) : std::vector<std::string>{s};
+    for (const std::string& text : lines) {
+        Line line;
+        if (SDL_Surface* surface = text.empty() ? nullptr : TTF_RenderUTF8_Blended(f, text.c_str(), sdl(colour))) {
+            line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            line.w = surface->w;
+            line.h = surface->h;
             SDL_FreeSurface(surface);
         }
+        made.w = std::max(made.w, line.w);
+        made.lines.push_back(line);
     }
-    return texts_.emplace(std::move(key), made).first->second;
+    return texts_.emplace(std::move(key), std::move(made)).first->second;
+}
+
+// Lines aligned within the area, from its top, cut off at its edges.
+void Painter::draw_text(const Text& t, const SDL_Rect& area, Alignment align, int dx, int dy) {
+    SDL_RenderSetClipRect(renderer_, &area);
+    int y = area.y + dy;
+    for (const Line& line : t.lines) {
+        if (y >= area.y + area.h) break;
+        if (line.texture) {
+            int x = align == Alignment::Center  ? area.x + (area.w - line.w) / 2
+                    : align == Alignment::Right ? area.x + area.w - line.w
+                                                : area.x;
+            SDL_Rect dst{x + dx, y, line.w, line.h};
+            SDL_RenderCopy(renderer_, line.texture, nullptr, &dst);
+        }
+        y += t.line_skip;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 SDL_Texture* Painter::picture(const std::string& name, int w, int h, bool natural) {
@@ -113,7 +188,8 @@ SDL_Texture* Painter::picture(const std::string& name, int w, int h, bool natura
 // follows what the window shows.
 void Painter::forget_unused() {
     std::erase_if(texts_, [](auto& entry) {
-        if (!entry.second.used) SDL_DestroyTexture(entry.second.texture);
+        if (!entry.second.used)
+            for (auto& line : entry.second.lines) SDL_DestroyTexture(line.texture);
         return !entry.second.used;
     });
     std::erase_if(pictures_, [](auto& entry) {
@@ -148,15 +224,7 @@ void Painter::paint(const Form& form, const PaintState& state) {
 void Painter::draw_label(const Label& label, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
     if (!label.Transparent) fill(r, label.BackColor);
-    const Text& t = text(label.Caption, label.TextFont, label.ForeColor, r.w, label.TextAlign);
-    if (!t.texture) return;
-    int x = label.TextAlign == Alignment::Center  ? r.x + (r.w - t.w) / 2
-            : label.TextAlign == Alignment::Right ? r.x + r.w - t.w
-                                                  : r.x;
-    SDL_Rect dst{x, r.y, t.w, t.h};
-    SDL_RenderSetClipRect(renderer_, &r);
-    SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    draw_text(text(label.Caption, label.TextFont, label.ForeColor, r.w, label.TextAlign), r, label.TextAlign, 0, 0);
 }
 
 // The classic raised button: a light top-left edge, a dark bottom-right one,
@@ -182,11 +250,7 @@ void Painter::draw_button(const CommandButton& button, const SDL_Rect& r, const 
     int shift = pressed ? 1 : 0;
     auto caption = [&](Colour colour, int dx) {
         const Text& t = text(button.Caption, button.TextFont, colour, 0, Alignment::Center);
-        if (!t.texture) return;
-        SDL_Rect dst{r.x + (r.w - t.w) / 2 + shift + dx, r.y + (r.h - t.h) / 2 + shift + dx, t.w, t.h};
-        SDL_RenderSetClipRect(renderer_, &r);
-        SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        draw_text(t, r, Alignment::Center, shift + dx, (r.h - t.line_skip) / 2 + shift + dx);
     };
     if (button.Enabled) {
         caption(sys::button_text, 0);
@@ -227,9 +291,9 @@ void Painter::draw_text_box(const TextBox& box, const SDL_Rect& r, const PaintSt
     int y = inside.y + (inside.h - line_h) / 2;
     SDL_RenderSetClipRect(renderer_, &inside);
     const Text& t = text(box.Text(), box.TextFont, box.Enabled ? sys::window_text : sys::gray_text, 0, Alignment::Left);
-    if (t.texture) {
-        SDL_Rect dst{x, y, t.w, t.h};
-        SDL_RenderCopy(renderer_, t.texture, nullptr, &dst);
+    if (!t.lines.empty() && t.lines[0].texture) {
+        SDL_Rect dst{x, y, t.lines[0].w, t.lines[0].h};
+        SDL_RenderCopy(renderer_, t.lines[0].texture, nullptr, &dst);
     }
     if (form.focus() == &box && state.caret_on) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

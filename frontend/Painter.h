@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 #include <string>
 
 #include "frontend/Assets.h"
@@ -39,11 +40,17 @@ public:
     static void describe(const Form& form, const PaintState& state, std::string& out);
 
 private:
-    struct Text {
+    struct Line {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+    };
+    struct Text {
+        std::vector<Line> lines;
+        int line_skip = 0;
+        int w = 0; // the widest line
         bool used = true;
     };
+    void draw_text(const Text& t, const SDL_Rect& area, Alignment align, int dx, int dy);
     struct Picture {
         SDL_Texture* texture = nullptr;
         bool used = true;
@@ -66,5 +73,10 @@ private:
 };
 
 SDL_Rect pixel_rect(const Control& c);
+
+// Breaks a caption into the lines a label shows: at line breaks, then at the
+// blanks between words so each line fits the width; a word wider than the
+// whole width is broken between its letters.
+std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width);
 
 } // namespace zr::sdl
