@@ -74,6 +74,10 @@ Control* Form::control_at(Single x, Single y) const {
 
 Control* Form::focus() const { return focus_ && focus_->can_take_focus() ? focus_ : nullptr; }
 
+void Form::drop_lost_focus() {
+    if (focus_ && !focus_->can_take_focus()) focus_ = nullptr;
+}
+
 void Form::set_focus(Control* control) {
     assert(!control || (&control->form() == this && control->focusable()));
     focus_ = control;

@@ -71,6 +71,9 @@ public:
 
     // The focused control, or nullptr when the form takes the keys itself.
     Control* focus() const;
+    // A focused control that was hidden or disabled loses the focus for
+    // good; showing it again does not give it back.
+    void drop_lost_focus();
     void set_focus(Control* control);
     void focus_next(bool backwards);
     CommandButton* default_button() const { return default_button_; }

@@ -46,6 +46,7 @@ void Runtime::guard(const std::function<void()>& action) {
         error_ = e;
         ended_ = true;
     }
+    for (Form* form : load_order_) form->drop_lost_focus();
 }
 
 // One platform tick. Timers fire in a fixed order, each form's in its

@@ -110,6 +110,21 @@ TEST_F(FormsTest, ClicksReachOnlyVisibleEnabledControlsOfShownForms) {
     EXPECT_EQ(form.focus(), &form.cmdOk);
 }
 
+// Play pauses with a button that the mouse clicks away: when the button
+// comes back, the form still has the keys.
+TEST_F(FormsTest, AHiddenFocusedButtonLosesTheFocusForGood) {
+    form.cmdOther.on_click = [this] { form.cmdOther.Visible = false; };
+    form.txtName.Visible = false;
+    form.cmdOk.Visible = false;
+    rt.start(form);
+    rt.click(form.cmdOther);
+    EXPECT_EQ(form.focus(), nullptr);
+    form.cmdOther.Visible = true;
+    rt.key_down(key::S);
+    EXPECT_EQ(form.focus(), nullptr);
+    EXPECT_EQ(form.keys, std::vector<std::string>{"down 83"});
+}
+
 TEST_F(FormsTest, SetFocusOnADisabledControlIsAnError) {
     rt.start(form);
     form.txtName.Enabled = false;
