@@ -272,6 +272,17 @@ void Desktop::handle(const SDL_Event& e) {
 }
 
 void Desktop::run(const std::vector<driver::Command>& script, const std::function<void()>& after_first_frame) {
+    // The recording opens with the seed and the display the game starts
+    // with, then holds the script's own inputs as well as the player's.
+    auto start = [&] {
+        if (session_.started()) return;
+        session_.start();
+        if (record_.is_open()) {
+            record_ << "seed " << runtime_.clock_seed() << '\n'
+                    << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height << '\n';
+            recorded_at_ = runtime_.ticks();
+        }
+    };
     size_t next_line = 0;
     int64_t resume_at = 0; // the tick at which the script's next line runs
     auto play_script = [&] {
@@ -281,17 +292,14 @@ void Desktop::run(const std::vector<driver::Command>& script, const std::functio
                 session_.run(c);
                 continue;
             }
-            session_.start();
+            start();
+            if (c.verb != driver::Verb::Wait && c.verb != driver::Verb::Dump && c.verb != driver::Verb::Snapshot)
+                record(c);
             resume_at = runtime_.ticks() + session_.run(c);
         }
     };
     play_script();
-    session_.start();
-    if (record_.is_open()) {
-        record_ << "seed " << runtime_.clock_seed() << '\n'
-                << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height << '\n';
-        recorded_at_ = runtime_.ticks();
-    }
+    start();
     SDL_StartTextInput();
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();

@@ -9,28 +9,9 @@ zorbulon=$1
 out=$2
 mkdir -p "$out"
 rm -f "$out"/window-*.png "$out"/session.script
+source "$(dirname "$0")/xvfb.sh"
 
-export DISPLAY=":$((90 + RANDOM % 100))"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
-
-SDL_AUDIODRIVER=dummy "$zorbulon" --seed 7 --record "$out/session.script" &
-game=$!
-
-window() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-# Clicks at a point of a window's client area given in pixels.
-click() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-}
-
+start_game --seed 7 --record "$out/session.script"
 cover=$(window '^Form1$')
 sleep 0.5
 import -window root "$out/window-cover.png"
@@ -44,11 +25,7 @@ sleep 0.5
 xdotool keyup Right
 sleep 1
 import -window root "$out/window-play.png"
-kill -TERM "$game"
-wait "$game"
-status=$?
-game=""
-[ "$status" -eq 0 ] || { echo "the game exited with $status"; exit 1; }
+stop_game
 
 # Something was drawn: the screenshot is not one flat colour.
 spread=$(convert "$out/window-play.png" -format '%[fx:standard_deviation]' info:)
@@ -57,10 +34,7 @@ awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || { echo "the screen looks blan
 # The recording replays the same game: play started and the hero moved right
 # of the middle, where the click on the instructions put it.
 grep -q '^close frmCar$' "$out/session.script" || { echo "the quit was not recorded"; exit 1; }
-grep -v '^close ' "$out/session.script" > "$out/replay.script"
-echo dump >> "$out/replay.script"
-state=$("$zorbulon" --headless --script "$out/replay.script" | tail -n 1)
-python3 - "$state" <<'PY'
+python3 - "$(replay "$out/session.script")" <<'PY'
 import json, sys
 car = json.loads(sys.argv[1])["forms"]["frmCar"]
 assert car["visible"], "the game screen is not shown"
