@@ -41,3 +41,6 @@ replay() {
   echo dump >>"$1.replay"
   "$zorbulon" --headless --script "$1.replay" | tail -n 1
 }
+
+# ImageMagick's own convert, wherever another program of that name comes first.
+convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else command convert "$@"; fi; }
