@@ -24,6 +24,8 @@ public:
     // Keeps half a second of sound queued; the driver calls it every tick.
     void pump();
     bool has_device() const { return device_ != 0; }
+    // Bytes of sound waiting to be played.
+    Uint32 queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
 
 private:
     bool open_wave(const std::string& path);

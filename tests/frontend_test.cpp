@@ -118,7 +118,20 @@ TEST(Sound, MissingMusicChimesAndNoDeviceIsSilent) {
         sdl::Sound sound;
         ASSERT_TRUE(sound.has_device());
         sound.play({"/nowhere/tune.wav", 1});
-        EXPECT_GT(SDL_GetQueuedAudioSize(2), 0u) << "no chime queued";
+        EXPECT_GT(sound.queued(), 0u) << "no chime queued";
+    }
+    // The music is read from its file a little at a time: never the whole
+    // minute at once, and more as the queue drains.
+    {
+        sdl::Sound sound;
+        std::string music = std::string(ZORBULON_ASSET_DIR) + "/music.wav";
+        sound.play({music, 1});
+        EXPECT_GT(sound.queued(), 0u);
+        EXPECT_LT(sound.queued(), 22050u * 2) << "more than a second queued at once";
+        Uint32 before = sound.queued();
+        SDL_Delay(150); // the device plays some of it
+        sound.pump();
+        EXPECT_GE(sound.queued(), before - 4096) << "the queue was not topped up";
     }
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
