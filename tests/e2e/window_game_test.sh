@@ -35,8 +35,10 @@ assert car["variables"]["intLives"] == 2
 print("play: hero at", c["imgMain"]["left"], "- Continue shown")
 PY
 
-# 2. Game over: the picture over the whole window, Restart and Next.
-cat >"$out/game-over.setup" <<'SCRIPT'
+# 2. Game over: the picture over the whole window, Restart and Next. The
+# scene: play starts, and with no life to spare a dragon lands on the hero
+# after 9 seconds' worth of score.
+game_over=$(cat <<'SCRIPT'
 click frmCover.Command1
 wait 2
 click frmCar.lblInstructions
@@ -46,6 +48,8 @@ set frmCar.imgDragon(0).Left 6420
 set frmCar.imgDragon(0).Top 9000
 wait 2
 SCRIPT
+)
+echo "$game_over" >"$out/game-over.setup"
 start_game --seed 3 --script "$out/game-over.setup"
 car=$(window '^Zorbulon $')
 sleep 0.8
@@ -61,18 +65,7 @@ done
 echo "game over: picture over the window; Next opened the typing challenge"
 
 # 3. Typing: START, then the phrase typed on the keyboard and Enter scores.
-cat >"$out/game-typing.setup" <<'SCRIPT'
-click frmCover.Command1
-wait 2
-click frmCar.lblInstructions
-set frmCar.intLives 0
-set frmCar.intScore 9
-set frmCar.imgDragon(0).Left 6420
-set frmCar.imgDragon(0).Top 9000
-wait 2
-click frmCar.cmdNext
-click frmTyping.cmdStart
-SCRIPT
+printf '%s\nclick frmCar.cmdNext\nclick frmTyping.cmdStart\n' "$game_over" >"$out/game-typing.setup"
 start_game --seed 3 --script "$out/game-typing.setup" --record "$out/game-typing.script"
 typing=$(window '^Typing Challenge$')
 sleep 0.3
@@ -94,15 +87,8 @@ print("typing: 'Cool' and Enter scored 1")
 PY
 
 # 4. The final score, revealed.
-cat >"$out/game-final.setup" <<'SCRIPT'
-click frmCover.Command1
-wait 2
-click frmCar.lblInstructions
-set frmCar.intLives 0
-set frmCar.intScore 9
-set frmCar.imgDragon(0).Left 6420
-set frmCar.imgDragon(0).Top 9000
-wait 2
+cat >"$out/game-final.setup" <<SCRIPT
+$game_over
 click frmCar.cmdNext
 set frmTyping.lblScore.Caption "4"
 click frmTyping.cmdStart
