@@ -206,6 +206,6 @@ int main(int argc, char** argv) {
     };
     row("time to 1st frame", median(game_first), median(bare_first), "ms");
     row("peak memory", median(game_peak), median(bare_peak), "MB");
-    row("CPU over 5 s", median(game_cpu), median(bare_cpu), "s");
+    row("CPU over 5 s", median(game_cpu) * 1000, median(bare_cpu) * 1000, "ms");
     return 0;
 }
