@@ -189,11 +189,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Five seconds of play in the game screen against five seconds of the
-    // bare window; medians of three runs each.
+    // bare window; medians of five runs each, taken in turns.
     std::string script = "/tmp/zorbulon-bench-" + std::to_string(getpid()) + ".script";
     std::ofstream(script) << "click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\nwait 5s\nclose frmCar\n";
     std::vector<double> game_first, game_peak, game_cpu, bare_first, bare_peak, bare_cpu;
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 5; ++r) {
         ProcessFigures g = measure({argv[1], "--seed", "3", "--script", script});
         ProcessFigures b = measure({"/proc/self/exe", "--bare-window", "5.06"});
         game_first.push_back(g.first_frame_ms), game_peak.push_back(g.peak_mb), game_cpu.push_back(g.cpu_s);

@@ -2,34 +2,37 @@
 
 #include <SDL_image.h>
 #include <fontconfig/fontconfig.h>
+#include <turbojpeg.h>
 
 #include <cmath>
 #include <vector>
 
 namespace zr::sdl {
 
-std::string find_font_file(bool bold) {
+FontFiles find_font_files() {
     // A sans face with the narrow metrics of the classic desktop font, so
     // the longest captions fit their labels to the last line; fontconfig
     // falls back to any sans face when it is missing.
-    std::string path;
+    FontFiles files;
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
+    if (!config) return files;
+    for (bool bold : {false, true}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+                (bold ? files.bold : files.regular) = reinterpret_cast<const char*>(file);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
     }
-    FcPatternDestroy(pattern);
     FcConfigDestroy(config);
-    return path;
+    return files;
 }
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
@@ -133,11 +136,41 @@ SurfacePtr scale(SurfacePtr decoded, int w, int h) {
     return result;
 }
 
+// A JPEG shown much smaller than its file is decoded straight at an eighth,
+// a quarter or a half of its size, the smallest that is still no smaller
+// than it is shown: libjpeg-turbo's scaled decoding does most of the
+// shrinking for a fraction of the time and memory of a full decode.
+SurfacePtr decode_jpeg(const std::string& path, int width, int height) {
+    size_t size = 0;
+    void* data = SDL_LoadFile(path.c_str(), &size);
+    if (!data) return nullptr;
+    SurfacePtr decoded;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    tjhandle jpeg = size > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 ? tjInitDecompress() : nullptr;
+    int w = 0, h = 0, subsampling = 0, colourspace = 0;
+    if (jpeg && tjDecompressHeader3(jpeg, bytes, size, &w, &h, &subsampling, &colourspace) == 0) {
+        int count = 0, out_w = w, out_h = h;
+        const tjscalingfactor* factors = tjGetScalingFactors(&count);
+        for (int i = 0; i < count && width > 0 && height > 0; ++i) {
+            int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
+            if (fw >= width && fh >= height && fw <= w && fw * fh < out_w * out_h) out_w = fw, out_h = fh;
+        }
+        decoded = blank(out_w, out_h);
+        if (decoded && tjDecompress2(jpeg, bytes, size, static_cast<unsigned char*>(decoded->pixels), out_w,
+                                     decoded->pitch, out_h, TJPF_BGRA, 0) != 0)
+            decoded.reset();
+    }
+    if (jpeg) tjDestroy(jpeg);
+    SDL_free(data);
+    return decoded;
+}
+
 } // namespace
 
 SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
     std::string path = dir_ + "/" + name;
-    SurfacePtr loaded(IMG_Load(path.c_str()));
+    SurfacePtr loaded = decode_jpeg(path, width, height);
+    if (!loaded) loaded.reset(IMG_Load(path.c_str()));
     if (!loaded) throw AssetError("cannot load picture " + path + ": " + IMG_GetError());
     SurfacePtr picture;
     if (width > 0 && height > 0 && (width != loaded->w || height != loaded->h))
@@ -153,8 +186,8 @@ TTF_Font* Assets::font(const Font& font) {
     auto key = std::make_pair(static_cast<int>(std::lround(font.size * 4)), font.bold);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
-    std::string& path = font.bold ? bold_path_ : regular_path_;
-    if (path.empty()) path = find_font_file(font.bold);
+    if (fonts_found_.regular.empty() && fonts_found_.bold.empty()) fonts_found_ = find_font_files();
+    const std::string& path = font.bold ? fonts_found_.bold : fonts_found_.regular;
     if (path.empty()) throw AssetError("no sans font found through fontconfig");
     // Points at 96 dots per inch, as the layouts were drawn; quarter points
     // at a quarter of the resolution keep sizes such as 13.5 exact.

@@ -25,6 +25,10 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+struct FontFiles {
+    std::string regular, bold;
+};
+
 class Assets {
 public:
     explicit Assets(std::string picture_dir);
@@ -51,11 +55,11 @@ public:
 
 private:
     std::string dir_;
-    std::string regular_path_, bold_path_;
+    FontFiles fonts_found_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
 };
 
 // Finds the sans face the game's text is set in, through fontconfig.
-std::string find_font_file(bool bold);
+FontFiles find_font_files();
 
 } // namespace zr::sdl
