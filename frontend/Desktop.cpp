@@ -19,7 +19,8 @@ struct Desktop::Window {
     Single left = NAN, top = NAN;
     int width = 0, height = 0;
     bool shown = false;
-    const Control* pressed = nullptr;
+    const Control* pressed = nullptr; // a button held down with the mouse
+    bool pressed_inside = false;      // and the mouse still over it
 
     ~Window() {
         painter.reset();
@@ -152,7 +153,7 @@ void Desktop::sync_windows() {
             w.shown = true;
             w.drawn.clear();
         }
-        PaintState state{w.pressed, dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
+        PaintState state{w.pressed_inside ? w.pressed : nullptr, dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
                                         (SDL_GetTicks() / 530) % 2 == 0};
         Painter::describe(*form, state, w.next);
         if (w.next == w.drawn) continue;
@@ -229,6 +230,7 @@ void Desktop::handle(const SDL_Event& e) {
         Control* hit = w->form->control_at(x, y);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             w->pressed = hit && hit->Enabled && hit->kind() == ControlKind::CommandButton ? hit : nullptr;
+            w->pressed_inside = w->pressed != nullptr;
             if (!w->pressed && hit) {
                 // Labels and pictures take their click on the press, as
                 // nothing is drawn pressed for them.
@@ -243,6 +245,15 @@ void Desktop::handle(const SDL_Event& e) {
                 runtime_.click_at(x, y);
             }
         }
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        // A held button springs back while the mouse is off it, as a
+        // release there will not click it.
+        Window* w = window_of(e.motion.windowID);
+        if (w && w->pressed)
+            w->pressed_inside = w->form->control_at(static_cast<Single>(e.motion.x * twips_per_pixel),
+                                                    static_cast<Single>(e.motion.y * twips_per_pixel)) == w->pressed;
         break;
     }
     case SDL_WINDOWEVENT: {
