@@ -68,7 +68,7 @@ void Runtime::tick() {
         for (Timer* timer : load_order_[f]->timers()) {
             if (ended_) return;
             if (!timer->enabled_ || timer->interval_ <= 0) continue;
-            assert(timer->period_start_ <= ticks_ && timer->armed_at_ <= ticks_); // never scheduled in the past
+            assert(timer->period_start_ <= ticks_ && timer->armed_at_ <= ticks_); // a period never starts after now
             int64_t interval_us = int64_t{timer->interval_} * 1000;
             bool due = interval_us <= tick_microseconds
                            ? timer->armed_at_ < ticks_
