@@ -38,7 +38,8 @@ FontFiles find_font_files() {
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
 Assets::~Assets() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (Face& face : faces_)
+        if (face.font) TTF_CloseFont(face.font);
 }
 
 void Assets::check(const std::vector<std::string>& pictures) {
@@ -55,11 +56,8 @@ void Assets::check(const std::vector<std::string>& pictures) {
 }
 
 void Assets::verify(const std::vector<std::string>& pictures) const {
-    for (const auto& name : pictures) {
-        std::string path = dir_ + "/" + name;
-        SurfacePtr decoded(IMG_Load(path.c_str()));
-        if (!decoded) throw AssetError("cannot load picture " + path + ": " + IMG_GetError());
-    }
+    // Decoding small still reads every byte of a JPEG.
+    for (const auto& name : pictures) picture(name, 1, 1);
 }
 
 namespace {
@@ -182,18 +180,26 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
     return picture;
 }
 
+// One open face for regular and one for bold, set to each size as it is
+// asked for: a face opened once per size would hold its own copy of the
+// font's tables, and the painters keep what they draw anyway.
 TTF_Font* Assets::font(const Font& font) {
-    auto key = std::make_pair(static_cast<int>(std::lround(font.size * 4)), font.bold);
-    auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
-    if (fonts_found_.regular.empty() && fonts_found_.bold.empty()) fonts_found_ = find_font_files();
-    const std::string& path = font.bold ? fonts_found_.bold : fonts_found_.regular;
-    if (path.empty()) throw AssetError("no sans font found through fontconfig");
+    Face& face = faces_[font.bold ? 1 : 0];
     // Points at 96 dots per inch, as the layouts were drawn; quarter points
     // at a quarter of the resolution keep sizes such as 13.5 exact.
-    TTF_Font* opened = TTF_OpenFontDPI(path.c_str(), key.first, 24, 24);
-    if (!opened) throw AssetError("cannot load font " + path + ": " + TTF_GetError());
-    return fonts_.emplace(key, opened).first->second;
+    const int quarter_points = static_cast<int>(std::lround(font.size * 4));
+    if (!face.font) {
+        if (fonts_found_.regular.empty() && fonts_found_.bold.empty()) fonts_found_ = find_font_files();
+        const std::string& path = font.bold ? fonts_found_.bold : fonts_found_.regular;
+        if (path.empty()) throw AssetError("no sans font found through fontconfig");
+        face.font = TTF_OpenFontDPI(path.c_str(), quarter_points, 24, 24);
+        if (!face.font) throw AssetError("cannot load font " + path + ": " + TTF_GetError());
+        face.size = quarter_points;
+    } else if (face.size != quarter_points) {
+        TTF_SetFontSizeDPI(face.font, quarter_points, 24, 24);
+        face.size = quarter_points;
+    }
+    return face.font;
 }
 
 } // namespace zr::sdl

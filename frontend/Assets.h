@@ -50,13 +50,19 @@ public:
     // size it is shown.
     SurfacePtr picture(const std::string& name, int width = 0, int height = 0) const;
 
+    // The face at the font's size; it stays at that size until the next
+    // call asks for another.
     TTF_Font* font(const Font& font);
     const std::string& picture_dir() const { return dir_; }
 
 private:
     std::string dir_;
     FontFiles fonts_found_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0; // quarter points
+    };
+    Face faces_[2]; // regular, bold
 };
 
 // Finds the sans face the game's text is set in, through fontconfig.

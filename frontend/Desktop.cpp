@@ -74,8 +74,13 @@ Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, std::st
         record_.open(record_path);
         if (!record_) throw AssetError("cannot write " + record_path);
     }
-    std::string icon = assets_.picture_dir() + "/icon.png";
-    icon_ = IMG_Load(icon.c_str()); // the game runs without its icon
+    // A window icon is shown small; 64 pixels square is plenty. The game
+    // runs without its icon if it is missing.
+    try {
+        icon_ = assets_.picture("icon.png", 64, 64).release();
+    } catch (const AssetError&) {
+        icon_ = nullptr;
+    }
 }
 
 Desktop::~Desktop() {

@@ -21,8 +21,7 @@ SDL_Rect pixel_rect(const Control& c) {
 }
 
 Painter::~Painter() {
-    for (auto& [key, t] : texts_)
-        for (auto& line : t.lines) SDL_DestroyTexture(line.texture);
+    for (auto& [key, g] : glyphs_) SDL_DestroyTexture(g.texture);
     for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
 }
 
@@ -65,106 +64,67 @@ void Painter::frame(const SDL_Rect& r, Colour top_left, Colour bottom_right) {
     SDL_RenderDrawLine(renderer_, r.x + r.w - 1, r.y, r.x + r.w - 1, r.y + r.h - 1);
 }
 
-namespace {
-
-int text_width(TTF_Font* font, const std::string& s) {
-    int w = 0;
-    TTF_SizeUTF8(font, s.c_str(), &w, nullptr);
-    return w;
-}
-
-size_t next_char(const std::string& s, size_t at) {
-    do ++at;
-    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80);
-    return at;
-}
-
-} // namespace
-
-std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-        std::string line;
-        size_t at = 0;
-        while (at < paragraph.size()) {
-            size_t blank = paragraph.find(' ', at);
-            std::string word = paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
-            at = blank == std::string::npos ? paragraph.size() : blank + 1;
-            std::string joined = line.empty() ? word : line + " " + word;
-            if (text_width(font, joined) <= width) {
-                line = std::move(joined);
-                continue;
-            }
-            if (!line.empty()) lines.push_back(std::move(line));
-            line.clear();
-            // A word too long for any line goes letter by letter.
-            while (!word.empty() && text_width(font, word) > width) {
-                size_t cut = next_char(word, 0);
-                for (size_t more = next_char(word, cut); more <= word.size() && text_width(font, word.substr(0, more)) <= width;
-                     more = next_char(word, more))
-                    cut = more;
-                lines.push_back(word.substr(0, cut));
-                word.erase(0, cut);
-            }
-            line = std::move(word);
-        }
-        lines.push_back(std::move(line));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-// Each line is drawn into its own small texture, so even the long
-// instructions never need one large picture of text, even for a moment.
-const Painter::Text& Painter::text(const std::string& s, const Font& font, Colour colour, int wrap, Alignment align) {
+const Painter::Text& Painter::text(const std::string& s, const Font& font, int wrap) {
     std::string key = s;
     key += '\0';
     put(key, font.size);
     put(key, font.bold);
-    put(key, colour);
     put(key, wrap);
-    put(key, align);
     auto found = texts_.find(key);
     if (found != texts_.end()) {
         found->second.used = true;
         return found->second;
     }
-    Text made;
     TTF_Font* f = assets_.font(font);
+    Text made;
     made.line_skip = TTF_FontLineSkip(f);
-    std::vector<std::string> lines = wrap > 0 ? wrap_lines(f, s, wrap) : std::vector<std::string>{s};
-    for (const std::string& text : lines) {
-        Line line;
-        if (SDL_Surface* surface = text.empty() ? nullptr : TTF_RenderUTF8_Blended(f, text.c_str(), sdl(colour))) {
-            line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            line.w = surface->w;
-            line.h = surface->h;
-            SDL_FreeSurface(surface);
-        }
-        made.w = std::max(made.w, line.w);
-        made.lines.push_back(line);
-    }
+    if (wrap > 0) made.lines = wrap_text(f, s, wrap);
+    else made.lines.push_back(layout_line(f, s));
     return texts_.emplace(std::move(key), std::move(made)).first->second;
 }
 
+const Painter::Glyph& Painter::glyph(char32_t code, const Font& font, Colour colour) {
+    auto key = std::make_tuple(code, static_cast<int>(std::lround(font.size * 4)), font.bold,
+                               uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b);
+    auto found = glyphs_.find(key);
+    if (found != glyphs_.end()) {
+        found->second.used = true;
+        return found->second;
+    }
+    Glyph made;
+    TTF_Font* f = assets_.font(font);
+    int min_x = 0;
+    TTF_GlyphMetrics32(f, code, &min_x, nullptr, nullptr, nullptr, nullptr);
+    if (SDL_Surface* surface = code == ' ' ? nullptr : TTF_RenderGlyph32_Blended(f, code, sdl(colour))) {
+        made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        made.w = surface->w;
+        made.h = surface->h;
+        made.left = std::min(min_x, 0); // a glyph reaching left of its pen is drawn from there
+        SDL_FreeSurface(surface);
+    }
+    return glyphs_.emplace(key, made).first->second;
+}
+
+void Painter::draw_line(const TextLine& line, const Font& font, Colour colour, int x, int y) {
+    for (const PlacedGlyph& placed : line.glyphs) {
+        const Glyph& g = glyph(placed.code, font, colour);
+        if (!g.texture) continue;
+        SDL_Rect dst{x + placed.x + g.left, y, g.w, g.h};
+        SDL_RenderCopy(renderer_, g.texture, nullptr, &dst);
+    }
+}
+
 // Lines aligned within the area, from its top, cut off at its edges.
-void Painter::draw_text(const Text& t, const SDL_Rect& area, Alignment align, int dx, int dy) {
+void Painter::draw_text(const Text& t, const Font& font, Colour colour, const SDL_Rect& area, Alignment align,
+                        int dx, int dy) {
     SDL_RenderSetClipRect(renderer_, &area);
     int y = area.y + dy;
-    for (const Line& line : t.lines) {
+    for (const TextLine& line : t.lines) {
         if (y >= area.y + area.h) break;
-        if (line.texture) {
-            int x = align == Alignment::Center  ? area.x + (area.w - line.w) / 2
-                    : align == Alignment::Right ? area.x + area.w - line.w
-                                                : area.x;
-            SDL_Rect dst{x + dx, y, line.w, line.h};
-            SDL_RenderCopy(renderer_, line.texture, nullptr, &dst);
-        }
+        int x = align == Alignment::Center  ? area.x + (area.w - line.width) / 2
+                : align == Alignment::Right ? area.x + area.w - line.width
+                                            : area.x;
+        draw_line(line, font, colour, x + dx, y);
         y += t.line_skip;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -187,9 +147,9 @@ SDL_Texture* Painter::picture(const std::string& name, int w, int h, bool natura
 // and captions no longer on screen (old scores, past phrases) go, so memory
 // follows what the window shows.
 void Painter::forget_unused() {
-    std::erase_if(texts_, [](auto& entry) {
-        if (!entry.second.used)
-            for (auto& line : entry.second.lines) SDL_DestroyTexture(line.texture);
+    std::erase_if(texts_, [](auto& entry) { return !entry.second.used; });
+    std::erase_if(glyphs_, [](auto& entry) {
+        if (!entry.second.used) SDL_DestroyTexture(entry.second.texture);
         return !entry.second.used;
     });
     std::erase_if(pictures_, [](auto& entry) {
@@ -197,6 +157,7 @@ void Painter::forget_unused() {
         return !entry.second.used;
     });
     for (auto& [key, t] : texts_) t.used = false;
+    for (auto& [key, g] : glyphs_) g.used = false;
     for (auto& [key, p] : pictures_) p.used = false;
 }
 
@@ -224,7 +185,7 @@ void Painter::paint(const Form& form, const PaintState& state) {
 void Painter::draw_label(const Label& label, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
     if (!label.Transparent) fill(r, label.BackColor);
-    draw_text(text(label.Caption, label.TextFont, label.ForeColor, r.w, label.TextAlign), r, label.TextAlign, 0, 0);
+    draw_text(text(label.Caption, label.TextFont, r.w), label.TextFont, label.ForeColor, r, label.TextAlign, 0, 0);
 }
 
 // The classic raised button: a light top-left edge, a dark bottom-right one,
@@ -248,9 +209,9 @@ void Painter::draw_button(const CommandButton& button, const SDL_Rect& r, const 
         frame({inner.x + 1, inner.y + 1, inner.w - 2, inner.h - 2}, sys::button_face, sys::button_shadow);
     }
     int shift = pressed ? 1 : 0;
+    const Text& t = text(button.Caption, button.TextFont, 0);
     auto caption = [&](Colour colour, int dx) {
-        const Text& t = text(button.Caption, button.TextFont, colour, 0, Alignment::Center);
-        draw_text(t, r, Alignment::Center, shift + dx, (r.h - t.line_skip) / 2 + shift + dx);
+        draw_text(t, button.TextFont, colour, r, Alignment::Center, shift + dx, (r.h - t.line_skip) / 2 + shift + dx);
     };
     if (button.Enabled) {
         caption(sys::button_text, 0);
@@ -279,25 +240,22 @@ void Painter::draw_text_box(const TextBox& box, const SDL_Rect& r, const PaintSt
     frame(r, sys::button_shadow, sys::button_highlight);
     frame({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, sys::button_dark_shadow, sys::button_face);
     SDL_Rect inside{r.x + 3, r.y + 2, r.w - 6, r.h - 4};
-    TTF_Font* font = assets_.font(box.TextFont);
-    int caret_x = 0, text_w = 0;
-    TTF_SizeUTF8(font, box.Text().substr(0, box.caret()).c_str(), &caret_x, nullptr);
-    TTF_SizeUTF8(font, box.Text().c_str(), &text_w, nullptr);
-    int x = box.TextAlign == Alignment::Center  ? inside.x + (inside.w - text_w) / 2
-            : box.TextAlign == Alignment::Right ? inside.x + inside.w - text_w
+    const Text& t = text(box.Text(), box.TextFont, 0);
+    const TextLine& line = t.lines.front();
+    int caret_x = line.width;
+    for (const PlacedGlyph& g : line.glyphs)
+        if (g.byte == box.caret()) caret_x = g.x;
+    int x = box.TextAlign == Alignment::Center  ? inside.x + (inside.w - line.width) / 2
+            : box.TextAlign == Alignment::Right ? inside.x + inside.w - line.width
                                                 : inside.x;
-    if (text_w > inside.w) x = std::min(inside.x, inside.x + inside.w - 2 - caret_x);
-    int line_h = TTF_FontHeight(font);
-    int y = inside.y + (inside.h - line_h) / 2;
+    // Text wider than the box scrolls so the caret stays in view.
+    if (line.width > inside.w) x = std::min(inside.x, inside.x + inside.w - 2 - caret_x);
+    int y = inside.y + (inside.h - t.line_skip) / 2;
     SDL_RenderSetClipRect(renderer_, &inside);
-    const Text& t = text(box.Text(), box.TextFont, box.Enabled ? sys::window_text : sys::gray_text, 0, Alignment::Left);
-    if (!t.lines.empty() && t.lines[0].texture) {
-        SDL_Rect dst{x, y, t.lines[0].w, t.lines[0].h};
-        SDL_RenderCopy(renderer_, t.lines[0].texture, nullptr, &dst);
-    }
+    draw_line(line, box.TextFont, box.Enabled ? sys::window_text : sys::gray_text, x, y);
     if (form.focus() == &box && state.caret_on) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderDrawLine(renderer_, x + caret_x, y + 1, x + caret_x, y + line_h - 2);
+        SDL_RenderDrawLine(renderer_, x + caret_x, y + 1, x + caret_x, y + t.line_skip - 2);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

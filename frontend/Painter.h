@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontend/Assets.h"
+#include "frontend/TextLayout.h"
 #include "runtime/Form.h"
 
 namespace zr::sdl {
@@ -40,22 +41,27 @@ public:
     static void describe(const Form& form, const PaintState& state, std::string& out);
 
 private:
-    struct Line {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-    };
+    // Text is laid out once per caption and drawn from one small picture
+    // per character, so even the long instructions cost a few kilobytes.
     struct Text {
-        std::vector<Line> lines;
+        std::vector<TextLine> lines;
         int line_skip = 0;
-        int w = 0; // the widest line
         bool used = true;
     };
-    void draw_text(const Text& t, const SDL_Rect& area, Alignment align, int dx, int dy);
+    struct Glyph {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0, left = 0; // left: where the picture starts against the pen
+        bool used = true;
+    };
     struct Picture {
         SDL_Texture* texture = nullptr;
         bool used = true;
     };
-    const Text& text(const std::string& s, const Font& font, Colour colour, int wrap, Alignment align);
+    const Text& text(const std::string& s, const Font& font, int wrap);
+    const Glyph& glyph(char32_t code, const Font& font, Colour colour);
+    void draw_line(const TextLine& line, const Font& font, Colour colour, int x, int y);
+    void draw_text(const Text& t, const Font& font, Colour colour, const SDL_Rect& area, Alignment align, int dx,
+                   int dy);
     SDL_Texture* picture(const std::string& name, int w, int h, bool natural);
     void fill(const SDL_Rect& r, Colour c);
     void frame(const SDL_Rect& r, Colour top_left, Colour bottom_right);
@@ -69,14 +75,10 @@ private:
     SDL_Renderer* renderer_;
     Assets& assets_;
     std::map<std::string, Text> texts_;
+    std::map<std::tuple<char32_t, int, bool, uint32_t>, Glyph> glyphs_;
     std::map<std::tuple<std::string, int, int>, Picture> pictures_;
 };
 
 SDL_Rect pixel_rect(const Control& c);
-
-// Breaks a caption into the lines a label shows: at line breaks, then at the
-// blanks between words so each line fits the width; a word wider than the
-// whole width is broken between its letters.
-std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width);
 
 } // namespace zr::sdl

@@ -12,6 +12,7 @@
 #include "frontend/Assets.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
+#include "frontend/TextLayout.h"
 
 using namespace zr;
 
@@ -108,6 +109,33 @@ TEST(Snapshot, HiddenControlsAreNotDrawnAndLabelsClipTheirText) {
     for (int x = 110; x < 570; x += 7) EXPECT_EQ(pixel(s.get(), x, 260), sys::button_face);
     // Label1 spans pixels 168..457 across and 48..121 down: nothing outside.
     for (int x = 0; x < 672; x += 3) EXPECT_EQ(pixel(s.get(), x, 130), sys::button_face);
+}
+
+// Captions break at blanks to fit their label; line breaks are kept, and a
+// word too wide for any line is broken between its letters.
+TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
+    sdl::Assets assets(ZORBULON_ASSET_DIR);
+    TTF_Font* font = assets.font({18, true});
+    auto texts = [&](const std::string& s, int width) {
+        std::vector<std::string> out;
+        for (const auto& line : sdl::wrap_text(font, s, width)) {
+            std::string text;
+            for (const auto& g : line.glyphs) text += static_cast<char>(g.code);
+            EXPECT_LE(line.width, width) << text;
+            out.push_back(text);
+        }
+        return out;
+    };
+    const int word = sdl::layout_line(font, "Thunderdome").width;
+    EXPECT_EQ(texts("", 100), std::vector<std::string>{""});
+    EXPECT_EQ(texts("Beyond the Thunderdome", 1000), std::vector<std::string>{"Beyond the Thunderdome"});
+    EXPECT_EQ(texts("Beyond the Thunderdome", word + 2), (std::vector<std::string>{"Beyond the", "Thunderdome"}));
+    EXPECT_EQ(texts("Cool\nBooty", 1000), (std::vector<std::string>{"Cool", "Booty"}));
+    std::vector<std::string> broken = texts("Thunderdome", word / 2);
+    EXPECT_GE(broken.size(), 2u);
+    std::string joined;
+    for (const auto& part : broken) joined += part;
+    EXPECT_EQ(joined, "Thunderdome");
 }
 
 // With no sound card the game is silent; a music file that is missing or
