@@ -20,7 +20,9 @@ frmCover::frmCover(zr::Runtime& runtime) : Form(runtime, "frmCover", "Form1", 10
     Label1.TabIndex = 0;
 }
 
-void frmCover::Form_Load() { zr::CentreForm(*this); }
+void frmCover::Form_Load() {
+    zr::CentreForm(*this);
+}
 
 // BEGIN hides the title for good and opens the game, which loads (and
 // centres itself) before it is first shown.

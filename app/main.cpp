@@ -91,10 +91,14 @@ int main(int argc, char** argv) {
     std::string script_path, record_path, music_path, asset_dir = ZORBULON_ASSET_DIR;
     bool headless = false, seed_given = false;
     uint32_t seed = 0;
-    const option options[] = {{"seed", required_argument, nullptr, 's'},   {"record", required_argument, nullptr, 'r'},
-                              {"script", required_argument, nullptr, 'f'}, {"headless", no_argument, nullptr, 'H'},
-                              {"music", required_argument, nullptr, 'm'},  {"assets", required_argument, nullptr, 'a'},
-                              {"help", no_argument, nullptr, 'h'},         {"version", no_argument, nullptr, 'v'},
+    const option options[] = {{"seed", required_argument, nullptr, 's'},
+                              {"record", required_argument, nullptr, 'r'},
+                              {"script", required_argument, nullptr, 'f'},
+                              {"headless", no_argument, nullptr, 'H'},
+                              {"music", required_argument, nullptr, 'm'},
+                              {"assets", required_argument, nullptr, 'a'},
+                              {"help", no_argument, nullptr, 'h'},
+                              {"version", no_argument, nullptr, 'v'},
                               {nullptr, 0, nullptr, 0}};
     opterr = 0;
     optind = 1;
@@ -105,25 +109,43 @@ int main(int argc, char** argv) {
             errno = 0;
             unsigned long long n = std::strtoull(optarg, &end, 10);
             if (!*optarg || *end || errno || n > 4294967295ULL || optarg[0] == '-')
-                return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") + optarg + "'");
+                return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") +
+                                 optarg + "'");
             seed = static_cast<uint32_t>(n);
             seed_given = true;
             break;
         }
-        case 'r': record_path = optarg; break;
-        case 'f': script_path = optarg; break;
-        case 'H': headless = true; break;
-        case 'm': music_path = optarg; break;
-        case 'a': asset_dir = optarg; break;
-        case 'h': std::cout << usage; return 0;
-        case 'v': std::cout << "zorbulon " << ZORBULON_VERSION << "\n"; return 0;
-        case ':': return bad_usage(std::string("option '") + argv[optind - 1] + "' needs a value");
-        default: return bad_usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        case 'r':
+            record_path = optarg;
+            break;
+        case 'f':
+            script_path = optarg;
+            break;
+        case 'H':
+            headless = true;
+            break;
+        case 'm':
+            music_path = optarg;
+            break;
+        case 'a':
+            asset_dir = optarg;
+            break;
+        case 'h':
+            std::cout << usage;
+            return 0;
+        case 'v':
+            std::cout << "zorbulon " << ZORBULON_VERSION << "\n";
+            return 0;
+        case ':':
+            return bad_usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+        default:
+            return bad_usage(std::string("unknown option '") + argv[optind - 1] + "'");
         }
     }
     if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
     if (headless && script_path.empty()) return bad_usage("--headless needs --script FILE");
-    if (headless && !record_path.empty()) return bad_usage("--record records the player's session, not a headless run");
+    if (headless && !record_path.empty())
+        return bad_usage("--record records the player's session, not a headless run");
     if (music_path.empty()) music_path = asset_dir + "/music.wav";
     if (!seed_given && !headless)
         seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -157,7 +179,8 @@ int main(int argc, char** argv) {
     if (!headless) sound.emplace();
 
     zr::driver::Session session(
-        {music_path, seed, [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
+        {music_path, seed,
+         [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
          [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
         script_path.empty() ? "script" : script_path);
     try {
@@ -174,7 +197,8 @@ int main(int argc, char** argv) {
         if (headless) {
             for (const auto& command : script) {
                 int64_t ticks = session.run(command);
-                for (int64_t i = 0; i < ticks && !session.runtime().ended(); ++i) session.runtime().tick();
+                for (int64_t i = 0; i < ticks && !session.runtime().ended(); ++i)
+                    session.runtime().tick();
                 if (session.runtime().ended()) break;
             }
             session.start();
@@ -183,7 +207,8 @@ int main(int argc, char** argv) {
             // screen line may still set another.
             SDL_DisplayMode mode;
             if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-                session.runtime().screen = {static_cast<zr::Single>(mode.w * 15), static_cast<zr::Single>(mode.h * 15)};
+                session.runtime().screen = {static_cast<zr::Single>(mode.w * 15),
+                                            static_cast<zr::Single>(mode.h * 15)};
             session.runtime().set_sound_sink(&*sound);
             zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
             // The title is up before every picture has been read through; a
@@ -199,7 +224,8 @@ int main(int argc, char** argv) {
     }
 
     if (const auto& error = session.runtime().error()) {
-        std::string text = "Run-time error '" + std::to_string(error->number()) + "':\n\n" + error->description();
+        std::string text =
+            "Run-time error '" + std::to_string(error->number()) + "':\n\n" + error->description();
         std::cerr << "Run-time error '" << error->number() << "': " << error->description() << "\n";
         if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zorbulon", text.c_str(), nullptr);
         return 1;

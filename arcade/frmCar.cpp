@@ -18,11 +18,16 @@ constexpr int ability_ms = 6999; // how long slow motion and a shrink last
 
 constexpr char instructions[] =
     "Move left and right with the arrow keys. The power bar is located in the upper right corner of the game "
-    "window. Once it is filled, press 'A' to give yourself ammo and shoot bananas at them flaming dragons, press "
-    "'S' to activate super awesome slow motion, and press 'D' to shrink those evil critters down to a fraction of "
-    "their size. Both slow motion and shrinky-dinks don't last forever, so you must be careful. Plan accordingly "
-    "because you only have 3 lives to lose. If your score over the course of those three lives is large enough, "
-    "then you unlock the bonus level! Aren't you excited? No? Well, too bad because it's time for ZORBULON! Click "
+    "window. Once it is filled, press 'A' to give yourself ammo and shoot bananas at them flaming dragons, "
+    "press "
+    "'S' to activate super awesome slow motion, and press 'D' to shrink those evil critters down to a "
+    "fraction of "
+    "their size. Both slow motion and shrinky-dinks don't last forever, so you must be careful. Plan "
+    "accordingly "
+    "because you only have 3 lives to lose. If your score over the course of those three lives is large "
+    "enough, "
+    "then you unlock the bonus level! Aren't you excited? No? Well, too bad because it's time for ZORBULON! "
+    "Click "
     "these instructions to start the game.";
 
 void white_label(zr::Label& label, float size_pt) {
@@ -104,10 +109,11 @@ frmCar::frmCar(zr::Runtime& runtime) : Form(runtime, "frmCar", "Zorbulon ", 1251
         strip.BackColor = yellow;
     }
 
-    set_stacking_order({&cmdNext,      &cmdContinue,  &cmdRestart,   &lblInstructions, &lblLife,     &lblLife1,
-                        &imgDragon(3), &imgDragon(2), &imgMainReset, &imgBanana,       &lblAmmo,     &lblAmmo1,
-                        &lblReady,     &shpPowerBar,  &imgDead,      &lblScore,        &lblScore1,   &imgDragon(1),
-                        &imgMain,      &shpStrip(0),  &imgDragon(0), &shpStrip(1),     &shpStrip(2)});
+    set_stacking_order({&cmdNext,      &cmdContinue,  &cmdRestart,   &lblInstructions, &lblLife,
+                        &lblLife1,     &imgDragon(3), &imgDragon(2), &imgMainReset,    &imgBanana,
+                        &lblAmmo,      &lblAmmo1,     &lblReady,     &shpPowerBar,     &imgDead,
+                        &lblScore,     &lblScore1,    &imgDragon(1), &imgMain,         &shpStrip(0),
+                        &imgDragon(0), &shpStrip(1),  &shpStrip(2)});
 
     tmrPreGame.on_timer = [this] { tmrPreGame_Timer(); };
     tmrMovement.on_timer = [this] { tmrMovement_Timer(); };
@@ -138,7 +144,8 @@ void frmCar::Form_Load() {
     // The banana waits just outside the top-left corner until it is thrown.
     imgBanana.Top = -imgBanana.Height;
     imgBanana.Left = -imgBanana.Width;
-    for (intIndex = 0; intIndex <= 2; intIndex = intIndex + 1) shpStrip(intIndex).Left = Width() / 2;
+    for (intIndex = 0; intIndex <= 2; intIndex = intIndex + 1)
+        shpStrip(intIndex).Left = Width() / 2;
     zr::CentreForm(*this);
     intScore = 0;
     shpPowerBar.Width = 0;
@@ -164,8 +171,10 @@ void frmCar::tmrPreGame_Timer() {
     lblInstructions.Height = 7740;
     lblInstructions.Width = 12075;
     lblInstructions.Caption = instructions;
-    for (intIndex = 0; intIndex <= 3; intIndex = intIndex + 1) imgDragon(intIndex).Visible = false;
-    for (intIndex = 0; intIndex <= 2; intIndex = intIndex + 1) shpStrip(intIndex).Visible = false;
+    for (intIndex = 0; intIndex <= 3; intIndex = intIndex + 1)
+        imgDragon(intIndex).Visible = false;
+    for (intIndex = 0; intIndex <= 2; intIndex = intIndex + 1)
+        shpStrip(intIndex).Visible = false;
     // The hero can be tried out before play starts.
     MoveHero();
     // The hidden strips keep scrolling, so play starts wherever they got to.
@@ -182,8 +191,10 @@ void frmCar::lblInstructions_Click() {
     tmrMovement.SetEnabled(true);
     tmrMain.SetEnabled(true);
     tmrScore.SetEnabled(true);
-    for (intIndex = 0; intIndex <= 3; intIndex = intIndex + 1) imgDragon(intIndex).Visible = true;
-    for (intIndex = 0; intIndex <= 2; intIndex = intIndex + 1) shpStrip(intIndex).Visible = true;
+    for (intIndex = 0; intIndex <= 3; intIndex = intIndex + 1)
+        imgDragon(intIndex).Visible = true;
+    for (intIndex = 0; intIndex <= 2; intIndex = intIndex + 1)
+        shpStrip(intIndex).Visible = true;
     imgMain.Left = Width() / 2;
 }
 
@@ -229,7 +240,9 @@ void frmCar::Form_KeyDown(zr::Integer KeyCode, zr::Integer /*Shift*/) {
 }
 
 // Letting go of any key stops the hero, even with an arrow still held.
-void frmCar::Form_KeyUp(zr::Integer /*KeyCode*/, zr::Integer /*Shift*/) { intMoveX = 0; }
+void frmCar::Form_KeyUp(zr::Integer /*KeyCode*/, zr::Integer /*Shift*/) {
+    intMoveX = 0;
+}
 
 // ----------------------------------------------------------------- motion
 
@@ -253,7 +266,8 @@ void frmCar::tmrMovement_Timer() {
         imgDragon(intIndex).Top = imgDragon(intIndex).Top + 140;
         if (imgDragon(intIndex).Top >= Height()) {
             imgDragon(intIndex).Top = -imgDragon(intIndex).Height;
-            imgDragon(intIndex).Left = static_cast<zr::Single>(Rand(0, zr::to_long(Width() - imgDragon(intIndex).Width)));
+            imgDragon(intIndex).Left =
+                static_cast<zr::Single>(Rand(0, zr::to_long(Width() - imgDragon(intIndex).Width)));
             imgDragon(intIndex).Visible = true;
         }
     }
@@ -299,14 +313,16 @@ void frmCar::tmrMain_Timer() {
     for (intIndex = 0; intIndex <= 3; intIndex = intIndex + 1) {
         if (intAmmo > 0) {
             zr::Image& d = imgDragon(intIndex);
-            if (d.Top + d.Height > imgBanana.Top && imgBanana.Left > d.Left && d.Left + d.Width > imgBanana.Left) {
+            if (d.Top + d.Height > imgBanana.Top && imgBanana.Left > d.Left &&
+                d.Left + d.Width > imgBanana.Left) {
                 BananaHit();
             }
         }
         if (intAmmo > 0) {
             zr::Image& d = imgDragon(intIndex);
             zr::Single banana_right = imgBanana.Left + imgBanana.Width;
-            if (d.Top + d.Height > imgBanana.Top && d.Left + d.Width > banana_right && banana_right > d.Left) {
+            if (d.Top + d.Height > imgBanana.Top && d.Left + d.Width > banana_right &&
+                banana_right > d.Left) {
                 BananaHit();
             }
         }
@@ -468,7 +484,8 @@ void frmCar::cmdRestart_Click() {
     intAmmo = 0;
     tmrMovement.SetEnabled(true);
     tmrMain.SetEnabled(true);
-    for (intIndex = 0; intIndex <= 3; intIndex = intIndex + 1) imgDragon(intIndex).Visible = true;
+    for (intIndex = 0; intIndex <= 3; intIndex = intIndex + 1)
+        imgDragon(intIndex).Visible = true;
     tmrScore.SetEnabled(true);
     DragonsToStartingPlaces();
     cmdRestart.Visible = false;

@@ -22,10 +22,12 @@ public:
     zr::Label lblInstructions{*this, "lblInstructions", {240, 1680, 615, 735}};
     zr::Label lblLife{*this, "lblLife", {1080, 960, 495, 375}};
     zr::Label lblLife1{*this, "lblLife1", {120, 960, 975, 375}};
-    zr::ControlArray<zr::Image, 4> imgDragon{
-        *this,
-        "imgDragon",
-        {{{2400, 240, 1455, 1740}, {10200, 4200, 1455, 1740}, {480, 10200, 1455, 1740}, {10680, 600, 1455, 1740}}}};
+    zr::ControlArray<zr::Image, 4> imgDragon{*this,
+                                             "imgDragon",
+                                             {{{2400, 240, 1455, 1740},
+                                               {10200, 4200, 1455, 1740},
+                                               {480, 10200, 1455, 1740},
+                                               {10680, 600, 1455, 1740}}}};
     zr::Image imgMainReset{*this, "imgMainReset", {240, 7320, 285, 285}};
     zr::Image imgBanana{*this, "imgBanana", {9000, 10080, 1005, 1230}};
     zr::Label lblAmmo{*this, "lblAmmo", {1440, 480, 495, 375}};
@@ -51,11 +53,11 @@ public:
     zr::Timer tmrSlowTime{*this, "tmrSlowTime", 1, false};
 
     // Module variables.
-    zr::Integer intMoveX;  // the hero's step per movement tick: 200, -200 or 0
-    zr::Integer intIndex;  // the one loop index of every loop on this screen
-    zr::Integer intScore;  // seconds of play
-    zr::Integer intAmmo;   // bananas in hand
-    zr::Integer intLives;  // lives left besides the one being played
+    zr::Integer intMoveX; // the hero's step per movement tick: 200, -200 or 0
+    zr::Integer intIndex; // the one loop index of every loop on this screen
+    zr::Integer intScore; // seconds of play
+    zr::Integer intAmmo;  // bananas in hand
+    zr::Integer intLives; // lives left besides the one being played
 
 protected:
     void Form_Load() override;

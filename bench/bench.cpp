@@ -69,7 +69,8 @@ double headless_speed() {
         FullPlay play;
         const int ticks = 200000;
         auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i) play.step();
+        for (int i = 0; i < ticks; ++i)
+            play.step();
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         runs.push_back((ticks / 64.0) / seconds);
     }
@@ -82,7 +83,8 @@ double frame_share() {
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     FullPlay play;
     zr::sdl::Assets assets(ZORBULON_ASSET_DIR);
-    int w = zr::sdl::to_pixels(play.game.car.ScaleWidth()), h = zr::sdl::to_pixels(play.game.car.ScaleHeight());
+    int w = zr::sdl::to_pixels(play.game.car.ScaleWidth()),
+        h = zr::sdl::to_pixels(play.game.car.ScaleHeight());
     zr::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
     std::vector<double> frames;
@@ -93,7 +95,8 @@ double frame_share() {
             auto start = Clock::now();
             painter.paint(play.game.car, {});
             SDL_RenderPresent(renderer);
-            if (i >= 100) frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (i >= 100)
+                frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
     }
     SDL_DestroyRenderer(renderer);
@@ -111,7 +114,8 @@ long long monotonic_ns() {
 int bare_window(double seconds) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 834, 734, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 834, 734, 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     const Uint64 frequency = SDL_GetPerformanceFrequency(), tick = frequency / 64;
     Uint64 next = SDL_GetPerformanceCounter(), end = next + static_cast<Uint64>(seconds * frequency);
@@ -121,7 +125,8 @@ int bare_window(double seconds) {
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
         if (first) {
-            if (const char* file = std::getenv("ZORBULON_FIRST_FRAME_FILE")) std::ofstream(file) << monotonic_ns();
+            if (const char* file = std::getenv("ZORBULON_FIRST_FRAME_FILE"))
+                std::ofstream(file) << monotonic_ns();
             first = false;
         }
         next += tick;
@@ -153,7 +158,8 @@ ProcessFigures measure(const std::vector<std::string>& argv) {
         setenv("ZORBULON_FIRST_FRAME_FILE", marker.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
@@ -180,7 +186,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zorbulon_bench ZORBULON\n");
         return 2;
     }
-    std::printf("headless game screen, full play: %.0f x real time (target at least 10000)\n", headless_speed());
+    std::printf("headless game screen, full play: %.0f x real time (target at least 10000)\n",
+                headless_speed());
     std::printf("one game-screen frame: %.3f of a tick (target under 0.1)\n", frame_share());
     std::fflush(stdout);
 
@@ -191,7 +198,8 @@ int main(int argc, char** argv) {
     // Five seconds of play in the game screen against five seconds of the
     // bare window; medians of five runs each, taken in turns.
     std::string script = "/tmp/zorbulon-bench-" + std::to_string(getpid()) + ".script";
-    std::ofstream(script) << "click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\nwait 5s\nclose frmCar\n";
+    std::ofstream(script)
+        << "click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\nwait 5s\nclose frmCar\n";
     std::vector<double> game_first, game_peak, game_cpu, bare_first, bare_peak, bare_cpu;
     for (int r = 0; r < 5; ++r) {
         ProcessFigures g = measure({argv[1], "--seed", "3", "--script", script});
@@ -201,8 +209,8 @@ int main(int argc, char** argv) {
     }
     std::remove(script.c_str());
     auto row = [](const char* what, double game, double bare, const char* unit) {
-        std::printf("%-18s game %8.1f %-3s bare window %8.1f %-3s ratio %.2f (target at most 1.3)\n", what, game, unit,
-                    bare, unit, game / bare);
+        std::printf("%-18s game %8.1f %-3s bare window %8.1f %-3s ratio %.2f (target at most 1.3)\n", what,
+                    game, unit, bare, unit, game / bare);
     };
     row("time to 1st frame", median(game_first), median(bare_first), "ms");
     row("peak memory", median(game_peak), median(bare_peak), "MB");

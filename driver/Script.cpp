@@ -15,11 +15,12 @@ struct VerbName {
     const char* name;
     Verb verb;
 };
-constexpr VerbName verbs[] = {{"seed", Verb::Seed},         {"screen", Verb::Screen},   {"wait", Verb::Wait},
-                              {"keydown", Verb::KeyDown},   {"keyup", Verb::KeyUp},     {"key", Verb::Key},
-                              {"type", Verb::Type},         {"click", Verb::Click},     {"clickat", Verb::ClickAt},
-                              {"resize", Verb::Resize},     {"close", Verb::Close},     {"set", Verb::Set},
-                              {"snapshot", Verb::Snapshot}, {"dump", Verb::Dump}};
+constexpr VerbName verbs[] = {
+    {"seed", Verb::Seed},         {"screen", Verb::Screen}, {"wait", Verb::Wait},
+    {"keydown", Verb::KeyDown},   {"keyup", Verb::KeyUp},   {"key", Verb::Key},
+    {"type", Verb::Type},         {"click", Verb::Click},   {"clickat", Verb::ClickAt},
+    {"resize", Verb::Resize},     {"close", Verb::Close},   {"set", Verb::Set},
+    {"snapshot", Verb::Snapshot}, {"dump", Verb::Dump}};
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
@@ -29,7 +30,8 @@ std::string trim(const std::string& s) {
 std::vector<std::string> words(const std::string& s) {
     std::istringstream in(s);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -47,9 +49,12 @@ bool to_number(const std::string& word, double& out) {
 // "12" ticks, "2s" or "500ms" rounded up to whole ticks.
 bool to_ticks(const std::string& word, int64_t& ticks) {
     double n = 0, scale = 0;
-    if (word.size() > 2 && word.ends_with("ms") && to_number(word.substr(0, word.size() - 2), n)) scale = 0.064;
-    else if (word.size() > 1 && word.ends_with("s") && to_number(word.substr(0, word.size() - 1), n)) scale = 64;
-    else if (to_number(word, n) && n == std::trunc(n)) scale = 1;
+    if (word.size() > 2 && word.ends_with("ms") && to_number(word.substr(0, word.size() - 2), n))
+        scale = 0.064;
+    else if (word.size() > 1 && word.ends_with("s") && to_number(word.substr(0, word.size() - 1), n))
+        scale = 64;
+    else if (to_number(word, n) && n == std::trunc(n))
+        scale = 1;
     if (scale == 0 || n < 0 || n * scale > 1e12) return false;
     ticks = static_cast<int64_t>(std::ceil(n * scale - 1e-9));
     return true;
@@ -74,7 +79,8 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
         if (line.empty() || line[0] == '#') continue;
         auto bad = [&](const std::string& what) { return ScriptError(file, line_number, what); };
         size_t space = line.find_first_of(" \t");
-        std::string verb = line.substr(0, space), rest = space == std::string::npos ? "" : trim(line.substr(space));
+        std::string verb = line.substr(0, space),
+                    rest = space == std::string::npos ? "" : trim(line.substr(space));
         Command c;
         c.line = line_number;
         bool known = false;
@@ -102,7 +108,8 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
             need(2, "W H in twips");
             c.x = number(0, "W H in twips");
             c.y = number(1, "W H in twips");
-            if (c.x <= 0 || c.y <= 0 || c.x > 1e7 || c.y > 1e7) throw bad("sizes must be above 0 and at most 10000000");
+            if (c.x <= 0 || c.y <= 0 || c.x > 1e7 || c.y > 1e7)
+                throw bad("sizes must be above 0 and at most 10000000");
             break;
         case Verb::Wait:
             need(1, "wait N, wait Ns or wait Nms");
@@ -113,7 +120,8 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
         case Verb::Key:
             need(1, "a key code");
             c.x = number(0, "a key code from 0 to 255");
-            if (c.x < 0 || c.x > 255 || c.x != std::trunc(c.x)) throw bad("expected a key code from 0 to 255");
+            if (c.x < 0 || c.x > 255 || c.x != std::trunc(c.x))
+                throw bad("expected a key code from 0 to 255");
             break;
         case Verb::Type:
             c.value = json::parse(rest, nullptr, false);
@@ -141,7 +149,9 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
             need(1, "snapshot FILE.png");
             c.target = args[0];
             break;
-        case Verb::Dump: need(0, "dump with nothing after it"); break;
+        case Verb::Dump:
+            need(0, "dump with nothing after it");
+            break;
         }
         commands.push_back(std::move(c));
     }
@@ -150,20 +160,34 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
 
 std::string format_command(const Command& c) {
     switch (c.verb) {
-    case Verb::Seed: return "seed " + number_text(c.x);
-    case Verb::Screen: return "screen " + number_text(c.x) + " " + number_text(c.y);
-    case Verb::Resize: return "resize " + number_text(c.x) + " " + number_text(c.y);
-    case Verb::Wait: return "wait " + std::to_string(c.ticks);
-    case Verb::KeyDown: return "keydown " + number_text(c.x);
-    case Verb::KeyUp: return "keyup " + number_text(c.x);
-    case Verb::Key: return "key " + number_text(c.x);
-    case Verb::Type: return "type " + c.value.dump();
-    case Verb::Click: return "click " + c.target;
-    case Verb::ClickAt: return "clickat " + number_text(c.x) + " " + number_text(c.y);
-    case Verb::Close: return "close " + c.target;
-    case Verb::Set: return "set " + c.target + " " + c.value.dump();
-    case Verb::Snapshot: return "snapshot " + c.target;
-    case Verb::Dump: return "dump";
+    case Verb::Seed:
+        return "seed " + number_text(c.x);
+    case Verb::Screen:
+        return "screen " + number_text(c.x) + " " + number_text(c.y);
+    case Verb::Resize:
+        return "resize " + number_text(c.x) + " " + number_text(c.y);
+    case Verb::Wait:
+        return "wait " + std::to_string(c.ticks);
+    case Verb::KeyDown:
+        return "keydown " + number_text(c.x);
+    case Verb::KeyUp:
+        return "keyup " + number_text(c.x);
+    case Verb::Key:
+        return "key " + number_text(c.x);
+    case Verb::Type:
+        return "type " + c.value.dump();
+    case Verb::Click:
+        return "click " + c.target;
+    case Verb::ClickAt:
+        return "clickat " + number_text(c.x) + " " + number_text(c.y);
+    case Verb::Close:
+        return "close " + c.target;
+    case Verb::Set:
+        return "set " + c.target + " " + c.value.dump();
+    case Verb::Snapshot:
+        return "snapshot " + c.target;
+    case Verb::Dump:
+        return "dump";
     }
     return "";
 }
@@ -192,16 +216,23 @@ Form& Session::shown_form(const Command& command) {
 int64_t Session::run(const Command& c) {
     if (c.verb == Verb::Seed || c.verb == Verb::Screen) {
         if (started_) fail(c, "seed and screen must come before anything loads");
-        if (c.verb == Verb::Seed) options_.seed = static_cast<uint32_t>(c.x);
-        else runtime_.screen = {static_cast<Single>(c.x), static_cast<Single>(c.y)};
+        if (c.verb == Verb::Seed)
+            options_.seed = static_cast<uint32_t>(c.x);
+        else
+            runtime_.screen = {static_cast<Single>(c.x), static_cast<Single>(c.y)};
         return 0;
     }
     start();
     try {
         switch (c.verb) {
-        case Verb::Wait: return c.ticks;
-        case Verb::KeyDown: runtime_.key_down(static_cast<int>(c.x)); break;
-        case Verb::KeyUp: runtime_.key_up(static_cast<int>(c.x)); break;
+        case Verb::Wait:
+            return c.ticks;
+        case Verb::KeyDown:
+            runtime_.key_down(static_cast<int>(c.x));
+            break;
+        case Verb::KeyUp:
+            runtime_.key_up(static_cast<int>(c.x));
+            break;
         case Verb::Key:
             runtime_.key_down(static_cast<int>(c.x));
             runtime_.key_up(static_cast<int>(c.x));
@@ -212,7 +243,8 @@ int64_t Session::run(const Command& c) {
             const std::string text = c.value.get<std::string>();
             for (size_t i = 0; i < text.size() && !runtime_.ended();) {
                 size_t n = 1;
-                while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+                while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+                    ++n;
                 std::string ch = text.substr(i, n);
                 i += n;
                 if (ch == "\n" || ch == "\r" || ch == "\t") {
@@ -228,8 +260,12 @@ int64_t Session::run(const Command& c) {
             }
             break;
         }
-        case Verb::Click: runtime_.click(find_control(runtime_, c.target)); break;
-        case Verb::ClickAt: runtime_.click_at(static_cast<Single>(c.x), static_cast<Single>(c.y)); break;
+        case Verb::Click:
+            runtime_.click(find_control(runtime_, c.target));
+            break;
+        case Verb::ClickAt:
+            runtime_.click_at(static_cast<Single>(c.x), static_cast<Single>(c.y));
+            break;
         case Verb::Resize:
             runtime_.resize(shown_form(c), static_cast<Single>(c.x), static_cast<Single>(c.y));
             break;
@@ -254,7 +290,8 @@ int64_t Session::run(const Command& c) {
         case Verb::Dump:
             if (options_.on_dump) options_.on_dump(dump_state(runtime_));
             break;
-        default: break;
+        default:
+            break;
         }
     } catch (const InspectError& e) {
         fail(c, e.what());
@@ -262,23 +299,26 @@ int64_t Session::run(const Command& c) {
     return 0;
 }
 
-HeadlessRun run_headless(const std::string& script_text, const HeadlessOptions& options, const std::string& file) {
+HeadlessRun run_headless(const std::string& script_text, const HeadlessOptions& options,
+                         const std::string& file) {
     HeadlessRun result;
     try {
         auto commands = parse_script(script_text, file);
         auto collect = [&](const nlohmann::ordered_json& j) { result.dumps.push_back(j); };
-        Session session({options.music_path, options.seed, options.snapshot,
-                         options.on_dump ? options.on_dump : collect},
-                        file);
+        Session session(
+            {options.music_path, options.seed, options.snapshot, options.on_dump ? options.on_dump : collect},
+            file);
         for (const Command& c : commands) {
             int64_t ticks = session.run(c);
-            for (int64_t i = 0; i < ticks && !session.runtime().ended(); ++i) session.runtime().tick();
+            for (int64_t i = 0; i < ticks && !session.runtime().ended(); ++i)
+                session.runtime().tick();
             if (session.runtime().ended()) break;
         }
         session.start();
         if (const auto& e = session.runtime().error()) {
             result.exit_code = 1;
-            result.errors = "Run-time error '" + std::to_string(e->number()) + "': " + e->description() + "\n";
+            result.errors =
+                "Run-time error '" + std::to_string(e->number()) + "': " + e->description() + "\n";
         }
     } catch (const ScriptError& e) {
         result.exit_code = 2;

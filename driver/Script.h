@@ -30,7 +30,22 @@ public:
         : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
 };
 
-enum class Verb { Seed, Screen, Wait, KeyDown, KeyUp, Key, Type, Click, ClickAt, Resize, Close, Set, Snapshot, Dump };
+enum class Verb {
+    Seed,
+    Screen,
+    Wait,
+    KeyDown,
+    KeyUp,
+    Key,
+    Type,
+    Click,
+    ClickAt,
+    Resize,
+    Close,
+    Set,
+    Snapshot,
+    Dump
+};
 
 struct Command {
     int line = 0;

@@ -28,8 +28,9 @@ frmFinalScore::frmFinalScore(zr::Runtime& runtime) : Form(runtime, "frmFinalScor
     lblStuff.TextFont = {18, true};
 
     set_stacking_order({&cmdExit, &cmdReveal, &lblScore, &imgVelmo, &lblStuff});
-    declare_variables(
-        {{"intArcadeScore", &intArcadeScore}, {"intBonusScore", &intBonusScore}, {"intTotalScore", &intTotalScore}});
+    declare_variables({{"intArcadeScore", &intArcadeScore},
+                       {"intBonusScore", &intBonusScore},
+                       {"intTotalScore", &intTotalScore}});
 }
 
 // The scores come over as the text of the other screens' score labels. A
@@ -64,4 +65,6 @@ void frmFinalScore::cmdReveal_Click() {
     cmdExit.Visible = true;
 }
 
-void frmFinalScore::cmdExit_Click() { End(); }
+void frmFinalScore::cmdExit_Click() {
+    End();
+}

@@ -57,7 +57,8 @@ void Assets::check(const std::vector<std::string>& pictures) {
 
 void Assets::verify(const std::vector<std::string>& pictures) const {
     // Decoding small still reads every byte of a JPEG.
-    for (const auto& name : pictures) picture(name, 1, 1);
+    for (const auto& name : pictures)
+        picture(name, 1, 1);
 }
 
 namespace {
@@ -81,7 +82,8 @@ void premultiply(SDL_Surface* s, bool forward) {
 }
 
 SurfacePtr blank(int w, int h) {
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+    return SurfacePtr(
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
 // Premultiplied 2x2 averages of a picture straight from its decoded form,
@@ -96,14 +98,17 @@ SurfacePtr halve_decoded(SDL_Surface* source) {
                           rows.data(), source->w * 4);
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(half->pixels) + y * half->pitch);
         for (int x = 0; x < w; ++x) {
-            uint32_t p[4] = {rows[2 * x], rows[2 * x + 1], rows[source->w + 2 * x], rows[source->w + 2 * x + 1]};
+            uint32_t p[4] = {rows[2 * x], rows[2 * x + 1], rows[source->w + 2 * x],
+                             rows[source->w + 2 * x + 1]};
             uint32_t sum[4] = {0, 0, 0, 0}; // a, r, g, b
             for (uint32_t q : p) {
                 uint32_t a = q >> 24;
                 sum[0] += a;
-                for (int c = 0; c < 3; ++c) sum[c + 1] += (((q >> (16 - 8 * c)) & 255) * a + 127) / 255;
+                for (int c = 0; c < 3; ++c)
+                    sum[c + 1] += (((q >> (16 - 8 * c)) & 255) * a + 127) / 255;
             }
-            out[x] = ((sum[0] + 2) / 4) << 24 | ((sum[1] + 2) / 4) << 16 | ((sum[2] + 2) / 4) << 8 | ((sum[3] + 2) / 4);
+            out[x] = ((sum[0] + 2) / 4) << 24 | ((sum[1] + 2) / 4) << 16 | ((sum[2] + 2) / 4) << 8 |
+                     ((sum[3] + 2) / 4);
         }
     }
     return half;

@@ -1,6 +1,5 @@
 #include "frontend/Desktop.h"
 
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -35,31 +34,52 @@ int key_code(SDL_Keycode sym) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return key::F1 + (sym - SDLK_F1);
     if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 97 + (sym - SDLK_KP_1);
     switch (sym) {
-    case SDLK_KP_0: return 96;
-    case SDLK_BACKSPACE: return key::Back;
-    case SDLK_TAB: return key::Tab;
+    case SDLK_KP_0:
+        return 96;
+    case SDLK_BACKSPACE:
+        return key::Back;
+    case SDLK_TAB:
+        return key::Tab;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return key::Return;
+    case SDLK_KP_ENTER:
+        return key::Return;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return key::Shift;
+    case SDLK_RSHIFT:
+        return key::Shift;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return key::Control;
+    case SDLK_RCTRL:
+        return key::Control;
     case SDLK_LALT:
-    case SDLK_RALT: return key::Menu;
-    case SDLK_PAUSE: return key::Pause;
-    case SDLK_ESCAPE: return key::Escape;
-    case SDLK_SPACE: return key::Space;
-    case SDLK_PAGEUP: return key::PageUp;
-    case SDLK_PAGEDOWN: return key::PageDown;
-    case SDLK_END: return key::End;
-    case SDLK_HOME: return key::Home;
-    case SDLK_LEFT: return key::Left;
-    case SDLK_UP: return key::Up;
-    case SDLK_RIGHT: return key::Right;
-    case SDLK_DOWN: return key::Down;
-    case SDLK_INSERT: return key::Insert;
-    case SDLK_DELETE: return key::Delete;
-    default: return 0;
+    case SDLK_RALT:
+        return key::Menu;
+    case SDLK_PAUSE:
+        return key::Pause;
+    case SDLK_ESCAPE:
+        return key::Escape;
+    case SDLK_SPACE:
+        return key::Space;
+    case SDLK_PAGEUP:
+        return key::PageUp;
+    case SDLK_PAGEDOWN:
+        return key::PageDown;
+    case SDLK_END:
+        return key::End;
+    case SDLK_HOME:
+        return key::Home;
+    case SDLK_LEFT:
+        return key::Left;
+    case SDLK_UP:
+        return key::Up;
+    case SDLK_RIGHT:
+        return key::Right;
+    case SDLK_DOWN:
+        return key::Down;
+    case SDLK_INSERT:
+        return key::Insert;
+    case SDLK_DELETE:
+        return key::Delete;
+    default:
+        return 0;
     }
 }
 
@@ -115,8 +135,8 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->form = &form;
     w->width = std::max(to_pixels(form.ScaleWidth()), 1);
     w->height = std::max(to_pixels(form.ScaleHeight()), 1);
-    w->window = SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w->width,
-                                 w->height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    w->window = SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 w->width, w->height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w->window) throw AssetError(std::string("cannot open a window: ") + SDL_GetError());
     if (icon_) SDL_SetWindowIcon(w->window, icon_);
     // The software renderer draws into the window's own surface: with no
@@ -139,8 +159,10 @@ void Desktop::sync_windows() {
             continue;
         }
         Window& w = window_for(*form);
-        if (SDL_GetWindowTitle(w.window) != form->Caption) SDL_SetWindowTitle(w.window, form->Caption.c_str());
-        int width = std::max(to_pixels(form->ScaleWidth()), 1), height = std::max(to_pixels(form->ScaleHeight()), 1);
+        if (SDL_GetWindowTitle(w.window) != form->Caption)
+            SDL_SetWindowTitle(w.window, form->Caption.c_str());
+        int width = std::max(to_pixels(form->ScaleWidth()), 1),
+            height = std::max(to_pixels(form->ScaleHeight()), 1);
         if (width != w.width || height != w.height) {
             SDL_SetWindowSize(w.window, width, height);
             w.width = width;
@@ -150,7 +172,8 @@ void Desktop::sync_windows() {
             // The form's place is its frame's corner; SDL places the client area.
             w.left = form->Left();
             w.top = form->Top();
-            SDL_SetWindowPosition(w.window, to_pixels(w.left + Form::frame_side), to_pixels(w.top + Form::frame_top));
+            SDL_SetWindowPosition(w.window, to_pixels(w.left + Form::frame_side),
+                                  to_pixels(w.top + Form::frame_top));
         }
         if (!w.shown) {
             SDL_ShowWindow(w.window);
@@ -158,8 +181,9 @@ void Desktop::sync_windows() {
             w.shown = true;
             w.drawn.clear();
         }
-        PaintState state{w.pressed_inside ? w.pressed : nullptr, dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
-                                        (SDL_GetTicks() / 530) % 2 == 0};
+        PaintState state{w.pressed_inside ? w.pressed : nullptr,
+                         dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
+                             (SDL_GetTicks() / 530) % 2 == 0};
         Painter::describe(*form, state, w.next);
         if (w.next == w.drawn) continue;
         w.painter->paint(*form, state);
@@ -257,8 +281,9 @@ void Desktop::handle(const SDL_Event& e) {
         // release there will not click it.
         Window* w = window_of(e.motion.windowID);
         if (w && w->pressed)
-            w->pressed_inside = w->form->control_at(static_cast<Single>(e.motion.x * twips_per_pixel),
-                                                    static_cast<Single>(e.motion.y * twips_per_pixel)) == w->pressed;
+            w->pressed_inside =
+                w->form->control_at(static_cast<Single>(e.motion.x * twips_per_pixel),
+                                    static_cast<Single>(e.motion.y * twips_per_pixel)) == w->pressed;
         break;
     }
     case SDL_WINDOWEVENT: {
@@ -283,11 +308,13 @@ void Desktop::handle(const SDL_Event& e) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
-void Desktop::run(const std::vector<driver::Command>& script, const std::function<void()>& after_first_frame) {
+void Desktop::run(const std::vector<driver::Command>& script,
+                  const std::function<void()>& after_first_frame) {
     // The recording opens with the seed and the display the game starts
     // with, then holds the script's own inputs as well as the player's.
     auto start = [&] {
@@ -309,7 +336,8 @@ void Desktop::run(const std::vector<driver::Command>& script, const std::functio
                 continue;
             }
             start();
-            if (c.verb != driver::Verb::Wait && c.verb != driver::Verb::Dump && c.verb != driver::Verb::Snapshot)
+            if (c.verb != driver::Verb::Wait && c.verb != driver::Verb::Dump &&
+                c.verb != driver::Verb::Snapshot)
                 record(c);
             resume_at = runtime_.ticks() + session_.run(c);
         }
@@ -336,7 +364,8 @@ void Desktop::run(const std::vector<driver::Command>& script, const std::functio
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, wait_ms)) {
                 handle(event);
-                while (SDL_PollEvent(&event)) handle(event);
+                while (SDL_PollEvent(&event))
+                    handle(event);
             }
             if (runtime_.ended()) return;
         }

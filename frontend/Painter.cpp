@@ -6,7 +6,9 @@ namespace zr::sdl {
 
 namespace {
 
-SDL_Color sdl(Colour c) { return {c.r, c.g, c.b, 255}; }
+SDL_Color sdl(Colour c) {
+    return {c.r, c.g, c.b, 255};
+}
 
 template <class T> void put(std::string& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -16,13 +18,16 @@ template <class T> void put(std::string& out, const T& value) {
 
 SDL_Rect pixel_rect(const Control& c) {
     int x0 = to_pixels(c.Left), y0 = to_pixels(c.Top);
-    int x1 = to_pixels(static_cast<double>(c.Left) + c.Width), y1 = to_pixels(static_cast<double>(c.Top) + c.Height);
+    int x1 = to_pixels(static_cast<double>(c.Left) + c.Width),
+        y1 = to_pixels(static_cast<double>(c.Top) + c.Height);
     return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 Painter::~Painter() {
-    for (auto& [key, g] : glyphs_) SDL_DestroyTexture(g.texture);
-    for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
+    for (auto& [key, g] : glyphs_)
+        SDL_DestroyTexture(g.texture);
+    for (auto& [key, p] : pictures_)
+        SDL_DestroyTexture(p.texture);
 }
 
 void Painter::describe(const Form& form, const PaintState& state, std::string& out) {
@@ -78,8 +83,10 @@ const Painter::Text& Painter::text(const std::string& s, const Font& font, int w
     TTF_Font* f = assets_.font(font);
     Text made;
     made.line_skip = TTF_FontLineSkip(f);
-    if (wrap > 0) made.lines = wrap_text(f, s, wrap);
-    else made.lines.push_back(layout_line(f, s));
+    if (wrap > 0)
+        made.lines = wrap_text(f, s, wrap);
+    else
+        made.lines.push_back(layout_line(f, s));
     return texts_.emplace(std::move(key), std::move(made)).first->second;
 }
 
@@ -156,9 +163,12 @@ void Painter::forget_unused() {
         if (!entry.second.used) SDL_DestroyTexture(entry.second.texture);
         return !entry.second.used;
     });
-    for (auto& [key, t] : texts_) t.used = false;
-    for (auto& [key, g] : glyphs_) g.used = false;
-    for (auto& [key, p] : pictures_) p.used = false;
+    for (auto& [key, t] : texts_)
+        t.used = false;
+    for (auto& [key, g] : glyphs_)
+        g.used = false;
+    for (auto& [key, p] : pictures_)
+        p.used = false;
 }
 
 void Painter::paint(const Form& form, const PaintState& state) {
@@ -167,13 +177,21 @@ void Painter::paint(const Form& form, const PaintState& state) {
         if (!c->Visible) continue;
         SDL_Rect r = pixel_rect(*c);
         switch (c->kind()) {
-        case ControlKind::Label: draw_label(static_cast<const Label&>(*c), r); break;
+        case ControlKind::Label:
+            draw_label(static_cast<const Label&>(*c), r);
+            break;
         case ControlKind::CommandButton:
             draw_button(static_cast<const CommandButton&>(*c), r, state, form);
             break;
-        case ControlKind::TextBox: draw_text_box(static_cast<const TextBox&>(*c), r, state, form); break;
-        case ControlKind::Image: draw_image(static_cast<const Image&>(*c), r); break;
-        case ControlKind::Shape: draw_shape(static_cast<const Shape&>(*c), r); break;
+        case ControlKind::TextBox:
+            draw_text_box(static_cast<const TextBox&>(*c), r, state, form);
+            break;
+        case ControlKind::Image:
+            draw_image(static_cast<const Image&>(*c), r);
+            break;
+        case ControlKind::Shape:
+            draw_shape(static_cast<const Shape&>(*c), r);
+            break;
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -185,13 +203,15 @@ void Painter::paint(const Form& form, const PaintState& state) {
 void Painter::draw_label(const Label& label, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
     if (!label.Transparent) fill(r, label.BackColor);
-    draw_text(text(label.Caption, label.TextFont, r.w), label.TextFont, label.ForeColor, r, label.TextAlign, 0, 0);
+    draw_text(text(label.Caption, label.TextFont, r.w), label.TextFont, label.ForeColor, r, label.TextAlign,
+              0, 0);
 }
 
 // The classic raised button: a light top-left edge, a dark bottom-right one,
 // a black rim when it is the default or has the focus, a dotted focus box,
 // sunken while held down, and embossed grey text when disabled.
-void Painter::draw_button(const CommandButton& button, const SDL_Rect& r, const PaintState& state, const Form& form) {
+void Painter::draw_button(const CommandButton& button, const SDL_Rect& r, const PaintState& state,
+                          const Form& form) {
     if (r.w <= 0 || r.h <= 0) return;
     bool focused = form.focus() == &button;
     bool rim = focused || (button.Default() && !dynamic_cast<const CommandButton*>(form.focus()));
@@ -211,7 +231,8 @@ void Painter::draw_button(const CommandButton& button, const SDL_Rect& r, const 
     int shift = pressed ? 1 : 0;
     const Text& t = text(button.Caption, button.TextFont, 0);
     auto caption = [&](Colour colour, int dx) {
-        draw_text(t, button.TextFont, colour, r, Alignment::Center, shift + dx, (r.h - t.line_skip) / 2 + shift + dx);
+        draw_text(t, button.TextFont, colour, r, Alignment::Center, shift + dx,
+                  (r.h - t.line_skip) / 2 + shift + dx);
     };
     if (button.Enabled) {
         caption(sys::button_text, 0);
@@ -234,7 +255,8 @@ void Painter::draw_button(const CommandButton& button, const SDL_Rect& r, const 
 }
 
 // A sunken white field; the text scrolls so the caret stays in view.
-void Painter::draw_text_box(const TextBox& box, const SDL_Rect& r, const PaintState& state, const Form& form) {
+void Painter::draw_text_box(const TextBox& box, const SDL_Rect& r, const PaintState& state,
+                            const Form& form) {
     if (r.w <= 0 || r.h <= 0) return;
     fill(r, box.Enabled ? sys::window : sys::button_face);
     frame(r, sys::button_shadow, sys::button_highlight);

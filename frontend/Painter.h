@@ -6,9 +6,9 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
-#include <string>
 
 #include "frontend/Assets.h"
 #include "frontend/TextLayout.h"
@@ -18,7 +18,9 @@ namespace zr::sdl {
 
 // 15 twips make one pixel at 96 dots per inch.
 constexpr double twips_per_pixel = 15.0;
-inline int to_pixels(double twips) { return static_cast<int>(std::lround(twips / twips_per_pixel)); }
+inline int to_pixels(double twips) {
+    return static_cast<int>(std::lround(twips / twips_per_pixel));
+}
 
 // What the window adds to the form's own state: a button held down under
 // the mouse, and the caret's blink.
@@ -60,13 +62,14 @@ private:
     const Text& text(const std::string& s, const Font& font, int wrap);
     const Glyph& glyph(char32_t code, const Font& font, Colour colour);
     void draw_line(const TextLine& line, const Font& font, Colour colour, int x, int y);
-    void draw_text(const Text& t, const Font& font, Colour colour, const SDL_Rect& area, Alignment align, int dx,
-                   int dy);
+    void draw_text(const Text& t, const Font& font, Colour colour, const SDL_Rect& area, Alignment align,
+                   int dx, int dy);
     SDL_Texture* picture(const std::string& name, int w, int h, bool natural);
     void fill(const SDL_Rect& r, Colour c);
     void frame(const SDL_Rect& r, Colour top_left, Colour bottom_right);
     void draw_label(const Label& label, const SDL_Rect& r);
-    void draw_button(const CommandButton& button, const SDL_Rect& r, const PaintState& state, const Form& form);
+    void draw_button(const CommandButton& button, const SDL_Rect& r, const PaintState& state,
+                     const Form& form);
     void draw_text_box(const TextBox& box, const SDL_Rect& r, const PaintState& state, const Form& form);
     void draw_image(const Image& image, const SDL_Rect& r);
     void draw_shape(const Shape& shape, const SDL_Rect& r);

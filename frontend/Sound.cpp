@@ -49,7 +49,8 @@ bool Sound::open_wave(const std::string& path) {
     file_ = SDL_RWFromFile(path.c_str(), "rb");
     if (!file_) return false;
     char riff[12];
-    if (SDL_RWread(file_, riff, 1, 12) != 12 || std::memcmp(riff, "RIFF", 4) || std::memcmp(riff + 8, "WAVE", 4))
+    if (SDL_RWread(file_, riff, 1, 12) != 12 || std::memcmp(riff, "RIFF", 4) ||
+        std::memcmp(riff + 8, "WAVE", 4))
         return false;
     int format = 0, channels = 0, rate = 0, bits = 0;
     for (;;) {
@@ -71,21 +72,22 @@ bool Sound::open_wave(const std::string& path) {
             return false;
         }
     }
-    SDL_AudioFormat sdl_format = format == 1 && bits == 16  ? AUDIO_S16LSB
-                                 : format == 1 && bits == 8 ? AUDIO_U8
+    SDL_AudioFormat sdl_format = format == 1 && bits == 16   ? AUDIO_S16LSB
+                                 : format == 1 && bits == 8  ? AUDIO_U8
                                  : format == 1 && bits == 32 ? AUDIO_S32LSB
                                  : format == 3 && bits == 32 ? AUDIO_F32LSB
                                                              : 0;
     if (!sdl_format || channels < 1 || channels > 8 || rate < 1000 || rate > 384000) return false;
     frame_bytes_ = channels * bits / 8;
-    convert_ = SDL_NewAudioStream(sdl_format, static_cast<Uint8>(channels), rate, spec_.format, spec_.channels,
-                                  spec_.freq);
+    convert_ = SDL_NewAudioStream(sdl_format, static_cast<Uint8>(channels), rate, spec_.format,
+                                  spec_.channels, spec_.freq);
     return convert_ != nullptr;
 }
 
 void Sound::pump() {
     if (!device_ || !convert_) return;
-    const Uint32 enough = static_cast<Uint32>(spec_.freq * spec_.channels * SDL_AUDIO_BITSIZE(spec_.format) / 8 / 2);
+    const Uint32 enough =
+        static_cast<Uint32>(spec_.freq * spec_.channels * SDL_AUDIO_BITSIZE(spec_.format) / 8 / 2);
     while (SDL_GetQueuedAudioSize(device_) < enough) {
         if (data_left_ > 0) {
             int64_t want = std::min<int64_t>(data_left_, 4096LL * frame_bytes_);
@@ -108,7 +110,8 @@ void Sound::pump() {
 
 // Two short rising tones, the stand-in for the desktop's default sound.
 void Sound::queue_chime() {
-    SDL_AudioStream* convert = SDL_NewAudioStream(AUDIO_S16SYS, 1, 22050, spec_.format, spec_.channels, spec_.freq);
+    SDL_AudioStream* convert =
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, 22050, spec_.format, spec_.channels, spec_.freq);
     if (!convert) return;
     std::vector<int16_t> tone;
     for (double freq : {880.0, 1320.0}) {

@@ -48,13 +48,15 @@ std::vector<TextLine> wrap_text(TTF_Font* font, const std::string& utf8, int wid
     size_t start = 0;
     for (;;) {
         size_t end = utf8.find('\n', start);
-        std::string paragraph = utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string paragraph =
+            utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
         std::string line;
         size_t at = 0;
         while (at < paragraph.size()) {
             size_t blank = paragraph.find(' ', at);
-            std::string word = paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+            std::string word =
+                paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
             at = blank == std::string::npos ? paragraph.size() : blank + 1;
             std::string joined = line.empty() ? word : line + " " + word;
             if (layout_line(font, joined).width <= width) {
@@ -68,7 +70,8 @@ std::vector<TextLine> wrap_text(TTF_Font* font, const std::string& utf8, int wid
             while (letters.width > width && letters.glyphs.size() > 1) {
                 // The first n glyphs take glyphs[n].x pixels; at least one goes.
                 size_t n = 1;
-                while (n + 1 < letters.glyphs.size() && letters.glyphs[n + 1].x <= width) ++n;
+                while (n + 1 < letters.glyphs.size() && letters.glyphs[n + 1].x <= width)
+                    ++n;
                 size_t cut = letters.glyphs[n].byte;
                 lines.push_back(layout_line(font, word.substr(0, cut)));
                 word.erase(0, cut);

@@ -10,7 +10,9 @@ struct Colour {
     friend bool operator==(const Colour&, const Colour&) = default;
 };
 
-constexpr Colour rgb(uint8_t r, uint8_t g, uint8_t b) { return {r, g, b}; }
+constexpr Colour rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return {r, g, b};
+}
 
 namespace sys {
 constexpr Colour button_face = rgb(212, 208, 200);

@@ -7,8 +7,8 @@
 namespace zr {
 
 Control::Control(Form& owner, ControlKind kind, std::string name, Rect bounds)
-    : Left(bounds.left), Top(bounds.top), Width(bounds.width), Height(bounds.height), owner_(owner), kind_(kind),
-      name_(std::move(name)) {
+    : Left(bounds.left), Top(bounds.top), Width(bounds.width), Height(bounds.height), owner_(owner),
+      kind_(kind), name_(std::move(name)) {
     owner_.add_control(this);
 }
 
@@ -18,26 +18,34 @@ void Control::SetFocus() {
 }
 
 void CommandButton::SetDefault(bool value) {
-    if (value) form().set_default_button(this);
-    else if (Default()) form().set_default_button(nullptr);
+    if (value)
+        form().set_default_button(this);
+    else if (Default())
+        form().set_default_button(nullptr);
 }
 
-bool CommandButton::Default() const { return form().default_button() == this; }
+bool CommandButton::Default() const {
+    return form().default_button() == this;
+}
 
 namespace {
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 size_t previous_char(const std::string& s, size_t at) {
     if (at == 0) return 0;
-    do --at;
+    do
+        --at;
     while (at > 0 && continuation(s[at]));
     return at;
 }
 
 size_t next_char(const std::string& s, size_t at) {
     if (at >= s.size()) return s.size();
-    do ++at;
+    do
+        ++at;
     while (at < s.size() && continuation(s[at]));
     return at;
 }
@@ -63,12 +71,23 @@ void TextBox::edit_key(int key_code) {
             caret_ = from;
         }
         break;
-    case key::Delete: text_.erase(caret_, next_char(text_, caret_) - caret_); break;
-    case key::Left: caret_ = previous_char(text_, caret_); break;
-    case key::Right: caret_ = next_char(text_, caret_); break;
-    case key::Home: caret_ = 0; break;
-    case key::End: caret_ = text_.size(); break;
-    default: break;
+    case key::Delete:
+        text_.erase(caret_, next_char(text_, caret_) - caret_);
+        break;
+    case key::Left:
+        caret_ = previous_char(text_, caret_);
+        break;
+    case key::Right:
+        caret_ = next_char(text_, caret_);
+        break;
+    case key::Home:
+        caret_ = 0;
+        break;
+    case key::End:
+        caret_ = text_.size();
+        break;
+    default:
+        break;
     }
 }
 

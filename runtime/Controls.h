@@ -39,7 +39,9 @@ public:
     const std::string& name() const { return name_; }
     bool focusable() const { return kind_ == ControlKind::CommandButton || kind_ == ControlKind::TextBox; }
     bool can_take_focus() const { return focusable() && Visible && Enabled; }
-    bool contains(Single x, Single y) const { return x >= Left && y >= Top && x < Left + Width && y < Top + Height; }
+    bool contains(Single x, Single y) const {
+        return x >= Left && y >= Top && x < Left + Width && y < Top + Height;
+    }
 
     Single Left, Top, Width, Height;
     bool Visible = true;
@@ -57,7 +59,8 @@ private:
 
 class Label : public Control {
 public:
-    Label(Form& owner, std::string name, Rect bounds) : Control(owner, ControlKind::Label, std::move(name), bounds) {}
+    Label(Form& owner, std::string name, Rect bounds)
+        : Control(owner, ControlKind::Label, std::move(name), bounds) {}
 
     std::string Caption;
     Alignment TextAlign = Alignment::Left;
@@ -84,7 +87,8 @@ public:
 
 class TextBox : public Control {
 public:
-    TextBox(Form& owner, std::string name, Rect bounds) : Control(owner, ControlKind::TextBox, std::move(name), bounds) {}
+    TextBox(Form& owner, std::string name, Rect bounds)
+        : Control(owner, ControlKind::TextBox, std::move(name), bounds) {}
 
     const std::string& Text() const { return text_; }
     // Setting the text puts the caret after it, as a desktop text box does.
@@ -105,7 +109,8 @@ private:
 
 class Image : public Control {
 public:
-    Image(Form& owner, std::string name, Rect bounds) : Control(owner, ControlKind::Image, std::move(name), bounds) {}
+    Image(Form& owner, std::string name, Rect bounds)
+        : Control(owner, ControlKind::Image, std::move(name), bounds) {}
 
     // The picture's file name among the game's pictures; empty for none.
     // Equal names are equal pictures, so copying one image's Picture to
@@ -117,7 +122,8 @@ public:
 
 class Shape : public Control {
 public:
-    Shape(Form& owner, std::string name, Rect bounds) : Control(owner, ControlKind::Shape, std::move(name), bounds) {}
+    Shape(Form& owner, std::string name, Rect bounds)
+        : Control(owner, ControlKind::Shape, std::move(name), bounds) {}
 
     bool FillSolid = false;
     Colour FillColor = sys::button_text;
@@ -173,7 +179,8 @@ public:
 
 private:
     template <size_t... I>
-    ControlArray(Form& owner, const std::string& name, const std::array<Rect, N>& bounds, std::index_sequence<I...>)
+    ControlArray(Form& owner, const std::string& name, const std::array<Rect, N>& bounds,
+                 std::index_sequence<I...>)
         : items_{T(owner, name + "(" + std::to_string(I) + ")", bounds[I])...} {}
 
     std::array<T, N> items_;

@@ -72,7 +72,9 @@ Control* Form::control_at(Single x, Single y) const {
     return nullptr;
 }
 
-Control* Form::focus() const { return focus_ && focus_->can_take_focus() ? focus_ : nullptr; }
+Control* Form::focus() const {
+    return focus_ && focus_->can_take_focus() ? focus_ : nullptr;
+}
 
 void Form::drop_lost_focus() {
     if (focus_ && !focus_->can_take_focus()) focus_ = nullptr;
@@ -88,7 +90,8 @@ void Form::focus_next(bool backwards) {
     for (Control* c : controls_)
         if (c->can_take_focus()) order.push_back(c);
     if (order.empty()) return;
-    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex < b->TabIndex; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](Control* a, Control* b) { return a->TabIndex < b->TabIndex; });
     auto at = std::find(order.begin(), order.end(), focus());
     if (at == order.end()) {
         focus_ = backwards ? order.back() : order.front();
@@ -110,13 +113,27 @@ void Form::declare_variables(std::initializer_list<std::pair<std::string, Intege
     variables_ = variables;
 }
 
-Form& Form::Forms(const std::string& name) { return runtime_.form(name); }
-ScreenSize& Form::Screen() { return runtime_.screen; }
-float Form::Rnd() { return runtime_.random_single(); }
-void Form::Randomize() { runtime_.randomize(); }
-void Form::End() { runtime_.end(); }
-void Form::sndPlaySoundA(const std::string& path, int flags) { runtime_.play_sound(path, flags); }
-const std::string& Form::music_path() const { return runtime_.music_path; }
+Form& Form::Forms(const std::string& name) {
+    return runtime_.form(name);
+}
+ScreenSize& Form::Screen() {
+    return runtime_.screen;
+}
+float Form::Rnd() {
+    return runtime_.random_single();
+}
+void Form::Randomize() {
+    runtime_.randomize();
+}
+void Form::End() {
+    runtime_.end();
+}
+void Form::sndPlaySoundA(const std::string& path, int flags) {
+    runtime_.play_sound(path, flags);
+}
+const std::string& Form::music_path() const {
+    return runtime_.music_path;
+}
 
 void CentreForm(Form& form) {
     // The differences round half to even before the halving, which then

@@ -53,16 +53,21 @@ ordered_json dump_form(const Form& form) {
     j["focus"] = focus ? focus->name() : form.name();
     j["default"] = form.default_button() ? json(form.default_button()->name()) : json(nullptr);
     ordered_json variables = ordered_json::object();
-    for (const auto& [name, value] : form.variables()) variables[name] = value->value();
+    for (const auto& [name, value] : form.variables())
+        variables[name] = value->value();
     j["variables"] = variables;
     ordered_json controls = ordered_json::object();
-    for (const Control* c : form.controls()) controls[c->name()] = dump_control(*c);
-    for (const Timer* t : form.timers()) controls[t->name()] = {{"enabled", t->Enabled()}, {"interval", t->Interval()}};
+    for (const Control* c : form.controls())
+        controls[c->name()] = dump_control(*c);
+    for (const Timer* t : form.timers())
+        controls[t->name()] = {{"enabled", t->Enabled()}, {"interval", t->Interval()}};
     j["controls"] = controls;
     return j;
 }
 
-bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool same(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
 Single as_number(const json& v, const std::string& what) {
     if (!v.is_number()) throw InspectError(what + " takes a number");
@@ -94,13 +99,20 @@ Form& loaded_form(Runtime& runtime, const std::string& name) {
 
 void set_control(Control& c, const std::string& property, const json& v) {
     const std::string what = c.name() + "." + property;
-    if (same(property, "Left")) c.Left = as_number(v, what);
-    else if (same(property, "Top")) c.Top = as_number(v, what);
-    else if (same(property, "Width")) c.Width = as_number(v, what);
-    else if (same(property, "Height")) c.Height = as_number(v, what);
-    else if (same(property, "Visible")) c.Visible = as_bool(v, what);
-    else if (same(property, "Enabled")) c.Enabled = as_bool(v, what);
-    else if (same(property, "TabIndex")) c.TabIndex = as_whole(v, what);
+    if (same(property, "Left"))
+        c.Left = as_number(v, what);
+    else if (same(property, "Top"))
+        c.Top = as_number(v, what);
+    else if (same(property, "Width"))
+        c.Width = as_number(v, what);
+    else if (same(property, "Height"))
+        c.Height = as_number(v, what);
+    else if (same(property, "Visible"))
+        c.Visible = as_bool(v, what);
+    else if (same(property, "Enabled"))
+        c.Enabled = as_bool(v, what);
+    else if (same(property, "TabIndex"))
+        c.TabIndex = as_whole(v, what);
     else if (same(property, "Caption") && c.kind() == ControlKind::Label)
         static_cast<Label&>(c).Caption = as_string(v, what);
     else if (same(property, "Caption") && c.kind() == ControlKind::CommandButton)
@@ -113,17 +125,20 @@ void set_control(Control& c, const std::string& property, const json& v) {
         static_cast<Image&>(c).Picture = as_string(v, what);
     else if (same(property, "Stretch") && c.kind() == ControlKind::Image)
         static_cast<Image&>(c).Stretch = as_bool(v, what);
-    else throw InspectError(c.name() + " has no property " + property);
+    else
+        throw InspectError(c.name() + " has no property " + property);
 }
 
 void set_timer(Timer& t, const std::string& property, const json& v) {
     const std::string what = t.name() + "." + property;
-    if (same(property, "Enabled")) t.SetEnabled(as_bool(v, what));
+    if (same(property, "Enabled"))
+        t.SetEnabled(as_bool(v, what));
     else if (same(property, "Interval")) {
         int ms = as_whole(v, what);
         if (ms < 0 || ms > 65535) throw InspectError(what + " must be from 0 to 65535");
         t.SetInterval(ms);
-    } else throw InspectError(t.name() + " has no property " + property);
+    } else
+        throw InspectError(t.name() + " has no property " + property);
 }
 
 } // namespace
@@ -132,14 +147,18 @@ ordered_json dump_state(const Runtime& runtime) {
     ordered_json j;
     j["tick"] = runtime.ticks();
     j["ended"] = runtime.ended();
-    if (const auto& e = runtime.error()) j["error"] = {{"number", e->number()}, {"description", e->description()}};
-    else j["error"] = nullptr;
+    if (const auto& e = runtime.error())
+        j["error"] = {{"number", e->number()}, {"description", e->description()}};
+    else
+        j["error"] = nullptr;
     j["screen"] = {{"width", number(runtime.screen.Width)}, {"height", number(runtime.screen.Height)}};
     ordered_json sounds = ordered_json::array();
-    for (const auto& s : runtime.sounds()) sounds.push_back({{"path", s.path}, {"flags", s.flags}});
+    for (const auto& s : runtime.sounds())
+        sounds.push_back({{"path", s.path}, {"flags", s.flags}});
     j["sounds"] = sounds;
     ordered_json forms = ordered_json::object();
-    for (const Form* f : runtime.forms()) forms[f->name()] = dump_form(*f);
+    for (const Form* f : runtime.forms())
+        forms[f->name()] = dump_form(*f);
     j["forms"] = forms;
     return j;
 }
@@ -167,7 +186,8 @@ void set_value(Runtime& runtime, const std::string& path, const json& value) {
         for (auto& [name, variable] : form.variables()) {
             if (name != rest) continue;
             int n = as_whole(value, rest);
-            if (n < Integer::min || n > Integer::max) throw InspectError(rest + " must be from -32768 to 32767");
+            if (n < Integer::min || n > Integer::max)
+                throw InspectError(rest + " must be from -32768 to 32767");
             *variable = Integer(n);
             return;
         }

@@ -16,7 +16,9 @@ int32_t to_long(double x) {
     return static_cast<int32_t>(r);
 }
 
-std::string Str(Integer value) { return std::to_string(value.value()); }
+std::string Str(Integer value) {
+    return std::to_string(value.value());
+}
 
 namespace {
 
@@ -26,10 +28,12 @@ bool looks_numeric(const std::string& text) {
     size_t i = 0, n = text.size();
     auto digits = [&] {
         size_t start = i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
         return i - start;
     };
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
     size_t whole = digits(), fraction = 0;
     if (i < n && text[i] == '.') {
@@ -42,7 +46,8 @@ bool looks_numeric(const std::string& text) {
         if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
         if (digits() == 0) return false;
     }
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
     return i == n;
 }
 

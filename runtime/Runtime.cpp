@@ -47,7 +47,8 @@ void Runtime::guard(const std::function<void()>& action) {
         error_ = e;
         ended_ = true;
     }
-    for (Form* form : load_order_) form->drop_lost_focus();
+    for (Form* form : load_order_)
+        form->drop_lost_focus();
 }
 
 // One platform tick. Timers fire in a fixed order, each form's in its
@@ -68,7 +69,8 @@ void Runtime::tick() {
         for (Timer* timer : load_order_[f]->timers()) {
             if (ended_) return;
             if (!timer->enabled_ || timer->interval_ <= 0) continue;
-            assert(timer->period_start_ <= ticks_ && timer->armed_at_ <= ticks_); // a period never starts after now
+            assert(timer->period_start_ <= ticks_ &&
+                   timer->armed_at_ <= ticks_); // a period never starts after now
             int64_t interval_us = int64_t{timer->interval_} * 1000;
             bool due = interval_us <= tick_microseconds
                            ? timer->armed_at_ < ticks_
@@ -140,7 +142,8 @@ bool Runtime::click(Control& control) {
         case ControlKind::Image:
             if (auto& handler = static_cast<Image&>(control).on_click) handler();
             break;
-        default: break;
+        default:
+            break;
         }
     });
     return true;

@@ -33,7 +33,8 @@ struct Session {
     }
 
     void run(int ticks) {
-        for (int i = 0; i < ticks; ++i) rt.tick();
+        for (int i = 0; i < ticks; ++i)
+            rt.tick();
     }
     // One tick of the demo, then the click on the instructions.
     void start_play() {
@@ -63,7 +64,8 @@ struct Session {
 
 struct Arcade : ::testing::Test, Session {
     void TearDown() override {
-        if (rt.error()) ADD_FAILURE() << "run-time error " << rt.error()->number() << ": " << rt.error()->description();
+        if (rt.error())
+            ADD_FAILURE() << "run-time error " << rt.error()->number() << ": " << rt.error()->description();
     }
 };
 
@@ -86,11 +88,13 @@ void expect_dragons_at(frmCar& car, const std::vector<Place>& places) {
 
 TEST_F(Arcade, LoadingLaysOutTheScreenAndStartsTheMusicOnce) {
     Names order;
-    for (const zr::Control* c : car.controls()) order.push_back(c->name());
-    EXPECT_EQ(order, (Names{"cmdNext", "cmdContinue", "cmdRestart", "lblInstructions", "lblLife", "lblLife1",
-                            "imgDragon(3)", "imgDragon(2)", "imgMainReset", "imgBanana", "lblAmmo", "lblAmmo1",
-                            "lblReady", "shpPowerBar", "imgDead", "lblScore", "lblScore1", "imgDragon(1)", "imgMain",
-                            "shpStrip(0)", "imgDragon(0)", "shpStrip(1)", "shpStrip(2)"}));
+    for (const zr::Control* c : car.controls())
+        order.push_back(c->name());
+    EXPECT_EQ(order, (Names{"cmdNext",      "cmdContinue",  "cmdRestart",   "lblInstructions", "lblLife",
+                            "lblLife1",     "imgDragon(3)", "imgDragon(2)", "imgMainReset",    "imgBanana",
+                            "lblAmmo",      "lblAmmo1",     "lblReady",     "shpPowerBar",     "imgDead",
+                            "lblScore",     "lblScore1",    "imgDragon(1)", "imgMain",         "shpStrip(0)",
+                            "imgDragon(0)", "shpStrip(1)",  "shpStrip(2)"}));
     EXPECT_EQ(car.Width(), W);
     EXPECT_EQ(car.Height(), H);
     // Centred on the default 28800 x 16200 display.
@@ -102,10 +106,12 @@ TEST_F(Arcade, LoadingLaysOutTheScreenAndStartsTheMusicOnce) {
     EXPECT_FALSE(car.imgBanana.Visible);
     EXPECT_EQ(car.imgBanana.Left, -1005);
     EXPECT_EQ(car.imgBanana.Top, -1230);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(car.shpStrip(i).Left, 6420);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(car.shpStrip(i).Left, 6420);
     EXPECT_EQ(car.shpPowerBar.Width, 0);
     EXPECT_FALSE(car.lblReady.Visible);
-    for (const zr::Label* l : {&car.lblScore, &car.lblAmmo, &car.lblLife}) EXPECT_EQ(l->Caption, "");
+    for (const zr::Label* l : {&car.lblScore, &car.lblAmmo, &car.lblLife})
+        EXPECT_EQ(l->Caption, "");
     EXPECT_FALSE(car.cmdNext.Visible || car.cmdContinue.Visible || car.cmdRestart.Visible);
 
     EXPECT_EQ(car.intMoveX, 0);
@@ -139,7 +145,8 @@ TEST_F(Arcade, RandGivesEveryWholeNumberBetweenItsBoundsAndNothingElse) {
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "Rand(" << row.low << ", " << row.high << ")");
         std::set<int32_t> seen;
-        for (int i = 0; i < 1000; ++i) seen.insert(car.Rand(row.low, row.high));
+        for (int i = 0; i < 1000; ++i)
+            seen.insert(car.Rand(row.low, row.high));
         EXPECT_EQ(seen, row.expected);
     }
 }
@@ -151,11 +158,11 @@ TEST_F(Arcade, RandOverflowsWhenTheRangeDoesNotFitIn32Bits) {
         bool overflows;
     };
     const std::vector<Row> rows{
-        {lo, hi, true},  // high - low
-        {hi, lo, true},  // high - low, the other way
-        {0, hi, true},   // the + 1
-        {lo, -1, true},  // the + 1
-        {1, hi, false},  // the widest range that fits
+        {lo, hi, true}, // high - low
+        {hi, lo, true}, // high - low, the other way
+        {0, hi, true},  // the + 1
+        {lo, -1, true}, // the + 1
+        {1, hi, false}, // the widest range that fits
         {lo, -2, false},
     };
     for (const Row& row : rows) {
@@ -186,8 +193,10 @@ TEST_F(Arcade, DemoShowsTheInstructionsOverAnEmptyScrollingRoad) {
     EXPECT_EQ(car.lblInstructions.Height, 7740);
     EXPECT_TRUE(car.lblInstructions.Caption.starts_with("Move left and right with the arrow keys. "));
     EXPECT_TRUE(car.lblInstructions.Caption.ends_with("Click these instructions to start the game."));
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(car.imgDragon(i).Visible);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(car.shpStrip(i).Visible);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(car.imgDragon(i).Visible);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(car.shpStrip(i).Visible);
     EXPECT_EQ(car.shpStrip(0).Top, 220);
     EXPECT_EQ(car.intIndex, 3);
 
@@ -209,7 +218,8 @@ TEST_F(Arcade, ClickingTheInstructionsStartsPlay) {
     EXPECT_FALSE(car.lblInstructions.Visible);
     EXPECT_EQ(running(), play_timers);
     expect_dragons_at(car, {{2400, 240}, {10200, 4200}, {480, 10200}, {10680, 600}});
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(car.imgDragon(i).Visible);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(car.imgDragon(i).Visible);
     const zr::Single strip_tops[] = {120 + 2000, 4440 + 2000, 9120 + 2000};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(car.shpStrip(i).Visible);
@@ -224,7 +234,9 @@ TEST_F(Arcade, ClickingTheInstructionsStartsPlay) {
 // ------------------------------------------------------------------ motion
 
 enum class Mode { Demo, Normal, Slow };
-const char* name(Mode m) { return m == Mode::Demo ? "demo" : m == Mode::Normal ? "normal" : "slow"; }
+const char* name(Mode m) {
+    return m == Mode::Demo ? "demo" : m == Mode::Normal ? "normal" : "slow";
+}
 
 void enter(Session& s, Mode mode) {
     if (mode == Mode::Demo) {
@@ -247,7 +259,7 @@ TEST(ArcadeMotion, HeroStepsSidewaysAndStaysInsideTheWindow) {
     const std::vector<Row> rows{
         {5000, zr::key::Right, 5200},
         {5000, zr::key::Left, 4800},
-        {100, zr::key::Left, 0},                   // not -100
+        {100, zr::key::Left, 0}, // not -100
         {0, zr::key::Left, 0},
         {W - 2085 - 100, zr::key::Right, W - 2085}, // right edge exactly on W
         {W - 2085, zr::key::Right, W - 2085},
@@ -277,15 +289,15 @@ TEST(ArcadeMotion, StripsAndDragonsStepAndWrapAtTheirLines) {
         zr::Single from, to;
     };
     const std::vector<Row> rows{
-        {Mode::Demo, false, H - 100, -1215},    {Mode::Demo, false, H - 101, H - 1},
-        {Mode::Normal, false, H - 100, -1215},  {Mode::Normal, false, H - 101, H - 1},
-        {Mode::Slow, false, 9025, -1215},       {Mode::Slow, false, 9024, 9074},
-        {Mode::Normal, true, H - 140, -1740},   {Mode::Normal, true, H - 141, H - 1},
-        {Mode::Slow, true, 9040, -1740},        {Mode::Slow, true, 9039, 9099},
+        {Mode::Demo, false, H - 100, -1215},   {Mode::Demo, false, H - 101, H - 1},
+        {Mode::Normal, false, H - 100, -1215}, {Mode::Normal, false, H - 101, H - 1},
+        {Mode::Slow, false, 9025, -1215},      {Mode::Slow, false, 9024, 9074},
+        {Mode::Normal, true, H - 140, -1740},  {Mode::Normal, true, H - 141, H - 1},
+        {Mode::Slow, true, 9040, -1740},       {Mode::Slow, true, 9039, 9099},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << name(row.mode) << (row.dragon ? " dragon" : " strip") << " from "
-                                        << row.from);
+        SCOPED_TRACE(testing::Message()
+                     << name(row.mode) << (row.dragon ? " dragon" : " strip") << " from " << row.from);
         Session s;
         enter(s, row.mode);
         zr::Image& dragon = s.car.imgDragon(1);
@@ -374,8 +386,8 @@ TEST(ArcadeKeys, LetterKeysSpendTheBar) {
         {"A collects three, throws nothing", zr::key::A, 1935, 0, false, 0, 3, false, false, false, true},
         {"A with a banana in the air", zr::key::A, 1935, 2, true, 1935, 2, false, false, false, true},
         {"A throws the last banana, bar not full", zr::key::A, 500, 1, false, 0, 0, true, false, false, true},
-        {"A throws, and the emptied bar collects nothing", zr::key::A, 1935, 1, false, 0, 0, true, false, false,
-         true},
+        {"A throws, and the emptied bar collects nothing", zr::key::A, 1935, 1, false, 0, 0, true, false,
+         false, true},
         {"S, bar short", zr::key::S, 1930, 0, false, 1930, 0, false, false, false, true},
         {"S, bar full", zr::key::S, 1935, 0, false, 0, 0, false, true, false, false},
         {"D, bar short", zr::key::D, 1930, 0, false, 1930, 0, false, false, false, true},
@@ -865,7 +877,8 @@ TEST_F(Arcade, TheThirdHitEndsTheGameAndRestartBeginsAnew) {
     EXPECT_EQ(car.imgMain.Top, 0);
     EXPECT_EQ(car.imgMain.Width, W);
     EXPECT_EQ(car.imgMain.Height, H);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(car.imgDragon(i).Visible);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(car.imgDragon(i).Visible);
     EXPECT_FALSE(car.imgBanana.Visible);
     EXPECT_FALSE(car.shpPowerBar.Visible);
     EXPECT_TRUE(car.cmdRestart.Visible);
@@ -894,7 +907,8 @@ TEST_F(Arcade, TheThirdHitEndsTheGameAndRestartBeginsAnew) {
     EXPECT_EQ(car.intScore, 0);
     EXPECT_EQ(car.intAmmo, 0);
     EXPECT_FALSE(car.cmdRestart.Visible || car.cmdNext.Visible);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(car.imgDragon(i).Visible);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(car.imgDragon(i).Visible);
     expect_dragons_at(car, starting_places);
     EXPECT_EQ(car.intIndex, 4);
     EXPECT_EQ(running(), (Names{"tmrMovement", "tmrMain", "tmrScore", "tmrPower"}));

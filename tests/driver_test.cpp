@@ -47,7 +47,8 @@ TEST(Script, WaitsRoundUpToWholeTicks) {
     HeadlessRun r = run("wait 3\ndump\nwait 2s\ndump\nwait 20ms\ndump\nwait 0.5s\ndump");
     ASSERT_EQ(r.exit_code, 0);
     std::vector<int> ticks;
-    for (auto& d : r.dumps) ticks.push_back(d["tick"].get<int>());
+    for (auto& d : r.dumps)
+        ticks.push_back(d["tick"].get<int>());
     EXPECT_EQ(ticks, (std::vector<int>{3, 131, 133, 165}));
 }
 
@@ -76,17 +77,20 @@ TEST(Script, BeginOpensTheGameScreenCentredAndLaidOut) {
     EXPECT_EQ(car["left"], (19200 - 12840) / 2);
     EXPECT_EQ(car["top"], (14400 - 11730) / 2);
     EXPECT_EQ(car["focus"], "frmCar");
-    EXPECT_EQ(car["variables"],
-              (ordered_json{{"intMoveX", 0}, {"intIndex", 3}, {"intScore", 0}, {"intAmmo", 0}, {"intLives", 2}}));
+    EXPECT_EQ(
+        car["variables"],
+        (ordered_json{{"intMoveX", 0}, {"intIndex", 3}, {"intScore", 0}, {"intAmmo", 0}, {"intLives", 2}}));
     const ordered_json& controls = car["controls"];
     EXPECT_EQ(controls["imgMain"]["top"], 9525);
     EXPECT_EQ(controls["imgBanana"]["left"], -1005);
     EXPECT_EQ(controls["imgBanana"]["top"], -1230);
     EXPECT_EQ(controls["shpPowerBar"]["width"], 0);
-    for (const char* strip : {"shpStrip(0)", "shpStrip(1)", "shpStrip(2)"}) EXPECT_EQ(controls[strip]["left"], 6420);
+    for (const char* strip : {"shpStrip(0)", "shpStrip(1)", "shpStrip(2)"})
+        EXPECT_EQ(controls[strip]["left"], 6420);
     EXPECT_EQ(controls["tmrPreGame"], (ordered_json{{"enabled", true}, {"interval", 1}}));
     EXPECT_EQ(controls["tmrScore"], (ordered_json{{"enabled", false}, {"interval", 1000}}));
-    EXPECT_EQ(after["sounds"], (ordered_json::array({{{"path", "/games/zorbulon/music.wav"}, {"flags", 1}}})));
+    EXPECT_EQ(after["sounds"],
+              (ordered_json::array({{{"path", "/games/zorbulon/music.wav"}, {"flags", 1}}})));
 }
 
 TEST(Script, SetPutsTheGameIntoAStateAndClickIgnoresWhatCannotBeClicked) {
@@ -95,9 +99,9 @@ TEST(Script, SetPutsTheGameIntoAStateAndClickIgnoresWhatCannotBeClicked) {
                         "set frmCar.lblScore.caption \"12\"\n"
                         "set frmCar.tmrScore.Interval 500\n"
                         "set frmCar.intScore 32767\n"
-                        "click frmCar.cmdNext\n"       // hidden
-                        "click frmCover.Command1\n"    // on a hidden form
-                        "click frmTyping.cmdStart\n"   // on a form not loaded
+                        "click frmCar.cmdNext\n"     // hidden
+                        "click frmCover.Command1\n"  // on a hidden form
+                        "click frmTyping.cmdStart\n" // on a form not loaded
                         "dump");
     ASSERT_EQ(r.exit_code, 0) << r.errors;
     const ordered_json& d = r.dumps[0];

@@ -18,7 +18,9 @@ int variable(const zr::Form& form, const std::string& name) {
     return 0;
 }
 
-zr::Label& arcade_score_label(Game& game) { return game.car.control<zr::Label>("lblScore"); }
+zr::Label& arcade_score_label(Game& game) {
+    return game.car.control<zr::Label>("lblScore");
+}
 
 struct FinalScoreTest : ::testing::Test {
     zr::Runtime rt;
@@ -42,11 +44,13 @@ struct FinalScoreTest : ::testing::Test {
         rt.key_down(zr::key::Return); // START
         for (const char* phrase : {"Cool", "Booty", "Wonderful Wizard of Oz", "Mr. Quenlow makes my day",
                                    "Beyond the Thunderdome", "Cheese Wheel Mustache"}) {
-            for (int n = 0; n < 1000 && typing.lblBox.Caption != phrase; ++n) rt.tick();
+            for (int n = 0; n < 1000 && typing.lblBox.Caption != phrase; ++n)
+                rt.tick();
             rt.type_text(phrase);
             rt.key_down(zr::key::Return);
         }
-        for (int n = 0; n < 1000 && !typing.cmdNext.Visible; ++n) rt.tick();
+        for (int n = 0; n < 1000 && !typing.cmdNext.Visible; ++n)
+            rt.tick();
         ASSERT_TRUE(rt.click(typing.cmdNext));
     }
 };

@@ -87,7 +87,8 @@ TEST_F(FormsTest, TypingEditsTheTextBoxAndEnterClicksTheDefault) {
 }
 
 TEST_F(FormsTest, AFormWithNoFocusableControlTakesTheKeys) {
-    for (Control* c : form.controls()) c->Visible = c == &form.lblHint;
+    for (Control* c : form.controls())
+        c->Visible = c == &form.lblHint;
     rt.start(form);
     EXPECT_EQ(form.focus(), nullptr);
     rt.key_down(key::Right);

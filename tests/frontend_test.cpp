@@ -48,12 +48,12 @@ TEST(Pictures, KindsSizesAndBackgrounds) {
         int w, h;
     };
     for (const Case& c : std::vector<Case>{{"emblem.jpg", IMG_isJPG, 840, 606},
-                                            {"hero.jpg", IMG_isJPG, 720, 864},
-                                            {"dragon.jpg", IMG_isJPG, 394, 500},
-                                            {"banana.gif", IMG_isGIF, 312, 434},
-                                            {"dead.jpg", IMG_isJPG, 400, 266},
-                                            {"photo.jpg", IMG_isJPG, 255, 198},
-                                            {"icon.png", IMG_isPNG, 256, 256}}) {
+                                           {"hero.jpg", IMG_isJPG, 720, 864},
+                                           {"dragon.jpg", IMG_isJPG, 394, 500},
+                                           {"banana.gif", IMG_isGIF, 312, 434},
+                                           {"dead.jpg", IMG_isJPG, 400, 266},
+                                           {"photo.jpg", IMG_isJPG, 255, 198},
+                                           {"icon.png", IMG_isPNG, 256, 256}}) {
         SCOPED_TRACE(c.file);
         std::string path = std::string(ZORBULON_ASSET_DIR) + "/" + c.file;
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -106,9 +106,11 @@ TEST(Snapshot, HiddenControlsAreNotDrawnAndLabelsClipTheirText) {
     game.cover.Label1.Caption = std::string(400, 'W');
     sdl::Assets assets(ZORBULON_ASSET_DIR);
     sdl::SurfacePtr s = sdl::render_offscreen(game.cover, assets);
-    for (int x = 110; x < 570; x += 7) EXPECT_EQ(pixel(s.get(), x, 260), sys::button_face);
+    for (int x = 110; x < 570; x += 7)
+        EXPECT_EQ(pixel(s.get(), x, 260), sys::button_face);
     // Label1 spans pixels 168..457 across and 48..121 down: nothing outside.
-    for (int x = 0; x < 672; x += 3) EXPECT_EQ(pixel(s.get(), x, 130), sys::button_face);
+    for (int x = 0; x < 672; x += 3)
+        EXPECT_EQ(pixel(s.get(), x, 130), sys::button_face);
 }
 
 // Captions break at blanks to fit their label; line breaks are kept, and a
@@ -120,7 +122,8 @@ TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
         std::vector<std::string> out;
         for (const auto& line : sdl::wrap_text(font, s, width)) {
             std::string text;
-            for (const auto& g : line.glyphs) text += static_cast<char>(g.code);
+            for (const auto& g : line.glyphs)
+                text += static_cast<char>(g.code);
             EXPECT_LE(line.width, width) << text;
             out.push_back(text);
         }
@@ -129,12 +132,14 @@ TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
     const int word = sdl::layout_line(font, "Thunderdome").width;
     EXPECT_EQ(texts("", 100), std::vector<std::string>{""});
     EXPECT_EQ(texts("Beyond the Thunderdome", 1000), std::vector<std::string>{"Beyond the Thunderdome"});
-    EXPECT_EQ(texts("Beyond the Thunderdome", word + 2), (std::vector<std::string>{"Beyond the", "Thunderdome"}));
+    EXPECT_EQ(texts("Beyond the Thunderdome", word + 2),
+              (std::vector<std::string>{"Beyond the", "Thunderdome"}));
     EXPECT_EQ(texts("Cool\nBooty", 1000), (std::vector<std::string>{"Cool", "Booty"}));
     std::vector<std::string> broken = texts("Thunderdome", word / 2);
     EXPECT_GE(broken.size(), 2u);
     std::string joined;
-    for (const auto& part : broken) joined += part;
+    for (const auto& part : broken)
+        joined += part;
     EXPECT_EQ(joined, "Thunderdome");
 }
 

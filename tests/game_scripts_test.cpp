@@ -38,7 +38,8 @@ ordered_json field(const ordered_json& dump, const std::string& path) {
     if (first == last) {
         pointers = {form + "/" + path.substr(first + 1), form + "/variables/" + path.substr(first + 1)};
     } else {
-        pointers = {form + "/controls/" + path.substr(first + 1, last - first - 1) + "/" + path.substr(last + 1)};
+        pointers = {form + "/controls/" + path.substr(first + 1, last - first - 1) + "/" +
+                    path.substr(last + 1)};
     }
     for (const std::string& p : pointers) {
         ordered_json::json_pointer pointer(p);
@@ -108,8 +109,10 @@ void add_dragon_sizes(Table& table, size_t dump, int width, int height) {
 }
 
 template <size_t N>
-void add_all(Table& table, size_t dump, const char* const (&names)[N], const char* property, const ordered_json& v) {
-    for (const char* n : names) table.push_back({dump, std::string("frmCar.") + n + "." + property, v});
+void add_all(Table& table, size_t dump, const char* const (&names)[N], const char* property,
+             const ordered_json& v) {
+    for (const char* n : names)
+        table.push_back({dump, std::string("frmCar.") + n + "." + property, v});
 }
 
 // ---------------------------------------------------------------- arcade
@@ -365,7 +368,8 @@ TEST(ArcadeGame, ShrinkHalvesTheDragonsFor6999Milliseconds) {
         {ShrinkOver, "frmCar.shpPowerBar.width", 10},
         {ShrinkOver, "frmCar.cmdContinue.visible", true},
     };
-    for (size_t d : {Shrunk, CaughtWhileShrunk, ShrinkLastTick}) add_dragon_sizes(table, d, 727, 870);
+    for (size_t d : {Shrunk, CaughtWhileShrunk, ShrinkLastTick})
+        add_dragon_sizes(table, d, 727, 870);
     add_dragon_sizes(table, ShrinkOver, 1455, 1740);
     add_dragons_at_starting_places(table, CaughtWhileShrunk);
     add_dragons_at_starting_places(table, ShrinkOver);
@@ -376,7 +380,8 @@ TEST(ArcadeGame, EachContinueCostsALifeAndPutsEveryoneBack) {
     const HeadlessRun& run = arcade();
     ASSERT_EQ(run.dumps.size(), ArcadeDumps);
     for (size_t d : {FirstContinue, SecondContinue})
-        EXPECT_EQ(running_timers(run.dumps[d], "frmCar"), (Names{"tmrMovement", "tmrMain", "tmrScore", "tmrPower"}))
+        EXPECT_EQ(running_timers(run.dumps[d], "frmCar"),
+                  (Names{"tmrMovement", "tmrMain", "tmrScore", "tmrPower"}))
             << "dump " << d;
     EXPECT_TRUE(running_timers(run.dumps[SecondHit], "frmCar").empty());
     Table table = {
@@ -534,7 +539,7 @@ TEST(BonusRoute, FivePointsOpenTheTypingChallenge) {
 
     const ordered_json& five = run.dumps[FiveSeconds];
     ASSERT_EQ(field(five, "frmCar.intLives"), 2) << "a dragon reached the hero in the first five seconds: "
-                                                     "the seed no longer gives the script a clear field";
+                                                    "the seed no longer gives the script a clear field";
     EXPECT_EQ(field(five, "frmCar.intScore"), 5);
     // The label shows the score as of the latest main tick: 5, or 4 if the
     // fifth point came after it on the same tick.

@@ -25,9 +25,17 @@ TEST(Integer, TextRoundTrip) {
         std::string text;
         int value;
     };
-    for (const Case& c : std::vector<Case>{{"0", 0},      {"12", 12},     {"-7", -7},   {" 42 ", 42},
-                                            {"2.5", 2},    {"3.5", 4},     {"-2.5", -2}, {"1e3", 1000},
-                                            {"32767", 32767}, {"-32768", -32768}, {"+5", 5}}) {
+    for (const Case& c : std::vector<Case>{{"0", 0},
+                                           {"12", 12},
+                                           {"-7", -7},
+                                           {" 42 ", 42},
+                                           {"2.5", 2},
+                                           {"3.5", 4},
+                                           {"-2.5", -2},
+                                           {"1e3", 1000},
+                                           {"32767", 32767},
+                                           {"-32768", -32768},
+                                           {"+5", 5}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CInt(c.text).value(), c.value);
     }
@@ -67,11 +75,8 @@ TEST(Centring, RoundsHalfToEvenThenTruncates) {
         Single screen_width;
         Single left;
     };
-    for (const Case& c : std::vector<Case>{{1000 + 301, 150},
-                                            {1000 - 301, -150},
-                                            {1000 + 300.5f, 150},
-                                            {1000 + 301.5f, 151},
-                                            {1000, 0}}) {
+    for (const Case& c : std::vector<Case>{
+             {1000 + 301, 150}, {1000 - 301, -150}, {1000 + 300.5f, 150}, {1000 + 301.5f, 151}, {1000, 0}}) {
         SCOPED_TRACE(c.screen_width);
         Runtime rt;
         Blank form(rt, 1000 - 330, 500);

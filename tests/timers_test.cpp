@@ -34,7 +34,8 @@ struct Fixture : ::testing::Test {
     Clockwork form{rt};
     void SetUp() override { form.load(); }
     void run(int ticks) {
-        for (int i = 0; i < ticks; ++i) rt.tick();
+        for (int i = 0; i < ticks; ++i)
+            rt.tick();
     }
 };
 
@@ -54,18 +55,19 @@ TEST_F(Fixture, IntervalsInTicks) {
         int run_for;
     };
     for (const Case& c : std::vector<Case>{{1, {1, 2, 3}, 3},
-                                            {15, {1, 2, 3}, 3},
-                                            {16, {2, 4, 6}, 6},
-                                            {1000, {64, 128}, 130},
-                                            {6999, {448}, 500},
-                                            {0, {}, 10}}) {
+                                           {15, {1, 2, 3}, 3},
+                                           {16, {2, 4, 6}, 6},
+                                           {1000, {64, 128}, 130},
+                                           {6999, {448}, 500},
+                                           {0, {}, 10}}) {
         SCOPED_TRACE(c.interval);
         Runtime fresh;
         Clockwork f(fresh);
         f.load();
         f.tmrC.SetInterval(c.interval);
         f.tmrC.SetEnabled(true);
-        for (int i = 0; i < c.run_for; ++i) fresh.tick();
+        for (int i = 0; i < c.run_for; ++i)
+            fresh.tick();
         EXPECT_EQ(f.fired("tmrC"), c.expected);
     }
 }
@@ -132,7 +134,10 @@ TEST_F(Fixture, EndStopsEveryHandler) {
 }
 
 TEST_F(Fixture, RunTimeErrorEndsTheProgramWithItsNumber) {
-    form.tmrA.on_timer = [] { Integer big = 32767; big = big + 1; };
+    form.tmrA.on_timer = [] {
+        Integer big = 32767;
+        big = big + 1;
+    };
     form.tmrA.SetEnabled(true);
     run(2);
     ASSERT_TRUE(rt.error());

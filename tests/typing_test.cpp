@@ -55,7 +55,8 @@ struct TypingTest : ::testing::Test {
     // Ticks until the last phrase has gone and Next is offered.
     void finish() {
         ASSERT_GT(tick_until(phrases.back()), 0);
-        for (int n = 0; n < 1000 && !typing.cmdNext.Visible; ++n) rt.tick();
+        for (int n = 0; n < 1000 && !typing.cmdNext.Visible; ++n)
+            rt.tick();
         ASSERT_TRUE(typing.cmdNext.Visible);
     }
 };
@@ -74,7 +75,8 @@ TEST_F(TypingTest, WaitsForStartWithTheEntryClosed) {
 
     // Nothing moves and nothing can be typed before START.
     rt.type_text("Cool");
-    for (int i = 0; i < 10; ++i) rt.tick();
+    for (int i = 0; i < 10; ++i)
+        rt.tick();
     EXPECT_EQ(typing.txtType.Text(), "");
     EXPECT_EQ(typing.lblScore.Caption, "");
     EXPECT_EQ(typing.lblBox.Left, 1200);
@@ -110,8 +112,8 @@ TEST_F(TypingTest, OnlyAnExactCopyOfThePhraseOnScreenScores) {
         int points;
     };
     const std::vector<Row> rows = {
-        {"Cool", 1}, {"cool", 0}, {"COOL", 0}, {"Cool ", 0}, {" Cool", 0},
-        {"Coo", 0},  {"Cool!", 0}, {"", 0},    {"Cool", 1}, // the same phrase scores again
+        {"Cool", 1}, {"cool", 0},  {"COOL", 0}, {"Cool ", 0}, {" Cool", 0},
+        {"Coo", 0},  {"Cool!", 0}, {"", 0},     {"Cool", 1}, // the same phrase scores again
     };
     int expected = 0;
     for (const Row& row : rows) {
@@ -162,7 +164,7 @@ TEST_F(TypingTest, AnEntryIsJudgedAgainstThePhraseOnScreenAtThatMoment) {
 TEST_F(TypingTest, PhrasesFlyInOrderAlongTheirPaths) {
     struct Row {
         std::string phrase;
-        float left, top;  // placed at
+        float left, top; // placed at
         float step_x, step_y;
     };
     const std::vector<Row> rows = {
@@ -205,8 +207,8 @@ TEST_F(TypingTest, EachPhraseFinishesExactlyAtItsEdge) {
         {"Booty", false, 6720 - 975 - 65},            // Top + Height >= floor line
         {"Wonderful Wizard of Oz", false, -975 + 20}, // Top + Height <= 0
         {"Mr. Quenlow makes my day", false, -975 + 10},
-        {"Beyond the Thunderdome", true, W - 30},     // Left >= W
-        {"Cheese Wheel Mustache", true, -8055 + 50},  // Left <= -Width
+        {"Beyond the Thunderdome", true, W - 30},    // Left >= W
+        {"Cheese Wheel Mustache", true, -8055 + 50}, // Left <= -Width
     };
     start();
     for (size_t i = 0; i < rows.size(); ++i) {

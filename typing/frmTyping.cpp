@@ -35,9 +35,11 @@ frmTyping::frmTyping(zr::Runtime& runtime) : Form(runtime, "frmTyping", "Typing 
     txtType.TabIndex = 1;
 
     lblInstructions.Caption =
-        "Type to your heart's content in this awesomely awesome bonus game. Make sure that you type the EXACT "
+        "Type to your heart's content in this awesomely awesome bonus game. Make sure that you type the "
+        "EXACT "
         "spelling and wording. Capitals are important. If a magical picture flies by, then type the word you "
-        "believe should correspond with the image. Also, make sure that word has a capital letter at the beginning.";
+        "believe should correspond with the image. Also, make sure that word has a capital letter at the "
+        "beginning.";
     lblInstructions.Transparent = true;
     lblInstructions.TextAlign = zr::Alignment::Center;
     lblInstructions.TextFont = {18, false};
@@ -60,10 +62,13 @@ frmTyping::frmTyping(zr::Runtime& runtime) : Form(runtime, "frmTyping", "Typing 
 
     set_stacking_order({&cmdNext, &cmdStart, &cmdEnter, &txtType, &lblInstructions, &shpBase, &lblScore,
                         &lblScoreName, &lblBox});
-    declare_variables({{"intSpeedX", &intSpeedX}, {"intSpeedY", &intSpeedY}, {"intBonusScore", &intBonusScore}});
+    declare_variables(
+        {{"intSpeedX", &intSpeedX}, {"intSpeedY", &intSpeedY}, {"intBonusScore", &intBonusScore}});
 }
 
-void frmTyping::Form_Load() { zr::CentreForm(*this); }
+void frmTyping::Form_Load() {
+    zr::CentreForm(*this);
+}
 
 // START hands the Enter key over to ENTER, sets both timers going and sends
 // the first phrase in from just beyond the right edge.
