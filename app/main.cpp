@@ -195,13 +195,7 @@ int main(int argc, char** argv) {
 
     try {
         if (headless) {
-            for (const auto& command : script) {
-                int64_t ticks = session.run(command);
-                for (int64_t i = 0; i < ticks && !session.runtime().ended(); ++i)
-                    session.runtime().tick();
-                if (session.runtime().ended()) break;
-            }
-            session.start();
+            session.play(script);
         } else {
             // The display's size, in twips, is the desktop's; a script's
             // screen line may still set another.
@@ -224,10 +218,9 @@ int main(int argc, char** argv) {
     }
 
     if (const auto& error = session.runtime().error()) {
-        std::string text =
-            "Run-time error '" + std::to_string(error->number()) + "':\n\n" + error->description();
-        std::cerr << "Run-time error '" << error->number() << "': " << error->description() << "\n";
-        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zorbulon", text.c_str(), nullptr);
+        std::cerr << error->message() << "\n";
+        if (!headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zorbulon", error->message().c_str(), nullptr);
         return 1;
     }
     return 0;

@@ -299,6 +299,15 @@ int64_t Session::run(const Command& c) {
     return 0;
 }
 
+void Session::play(const std::vector<Command>& script) {
+    for (const Command& c : script) {
+        int64_t ticks = run(c);
+        for (int64_t i = 0; i < ticks && !runtime_.ended(); ++i) runtime_.tick();
+        if (runtime_.ended()) return;
+    }
+    start();
+}
+
 HeadlessRun run_headless(const std::string& script_text, const HeadlessOptions& options,
                          const std::string& file) {
     HeadlessRun result;
@@ -308,17 +317,10 @@ HeadlessRun run_headless(const std::string& script_text, const HeadlessOptions& 
         Session session(
             {options.music_path, options.seed, options.snapshot, options.on_dump ? options.on_dump : collect},
             file);
-        for (const Command& c : commands) {
-            int64_t ticks = session.run(c);
-            for (int64_t i = 0; i < ticks && !session.runtime().ended(); ++i)
-                session.runtime().tick();
-            if (session.runtime().ended()) break;
-        }
-        session.start();
+        session.play(commands);
         if (const auto& e = session.runtime().error()) {
             result.exit_code = 1;
-            result.errors =
-                "Run-time error '" + std::to_string(e->number()) + "': " + e->description() + "\n";
+            result.errors = e->message() + "\n";
         }
     } catch (const ScriptError& e) {
         result.exit_code = 2;

@@ -82,6 +82,9 @@ public:
     void start();
     // Runs one command; throws ScriptError for a line that cannot run.
     int64_t run(const Command& command);
+    // Runs a whole script with no real time: each wait lets its ticks pass
+    // at once. Stops early when the program ends.
+    void play(const std::vector<Command>& script);
 
 private:
     [[noreturn]] void fail(const Command& command, const std::string& what) const;

@@ -14,6 +14,8 @@ public:
 
     int number() const { return number_; }
     std::string description() const { return what(); }
+    // As the player is told it: "Run-time error '6': Overflow".
+    std::string message() const { return "Run-time error '" + std::to_string(number_) + "': " + what(); }
 
     static RuntimeError overflow() { return {6, "Overflow"}; }
     static RuntimeError type_mismatch() { return {13, "Type mismatch"}; }
