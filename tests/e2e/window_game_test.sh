@@ -11,16 +11,18 @@ mkdir -p "$out"
 rm -f "$out"/game-*.png "$out"/game-*.script*
 source "$(dirname "$0")/xvfb.sh"
 
-# 1. Play: the left arrow moves the hero, the dragons fall, and the first
-# dragon to reach the hero pauses play with Continue.
-printf 'click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\n' >"$out/game-play.setup"
+# 1. Play: the left arrow moves the hero to the left edge, the dragons fall,
+# and the first dragon to reach the hero pauses play with Continue. One
+# dragon waits a little higher in the left-hand column, so the hero meets
+# it there however the real time falls.
+printf 'click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\nset frmCar.imgDragon(0).Left 0\nset frmCar.imgDragon(0).Top -3000\n' >"$out/game-play.setup"
 start_game --seed 3 --script "$out/game-play.setup" --record "$out/game-play.script"
 car=$(window '^Zorbulon $')
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$car")"
 xdotool mousemove $((X + 400)) $((Y + 700))
 xdotool keydown Left
-sleep 0.3
+sleep 0.7
 xdotool keyup Left
 sleep 1.5
 import -window root "$out/game-play.png"
