@@ -5,7 +5,6 @@
 #include <getopt.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -148,7 +147,7 @@ int main(int argc, char** argv) {
         return bad_usage("--record records the player's session, not a headless run");
     if (music_path.empty()) music_path = asset_dir + "/music.wav";
     if (!seed_given && !headless)
-        seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        seed = zr::sdl::clock_seed();
 
     std::vector<zr::driver::Command> script;
     if (!script_path.empty()) {

@@ -1,6 +1,7 @@
 #include "frontend/Desktop.h"
 
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,10 @@ struct Desktop::Window {
         if (window) SDL_DestroyWindow(window);
     }
 };
+
+uint32_t clock_seed() {
+    return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
 
 int key_code(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);

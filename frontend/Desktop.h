@@ -53,6 +53,10 @@ private:
     bool first_frame_noted_ = false;
 };
 
+// A seed for the random source from the wall clock, for a game that is not
+// asked to repeat one; the recording keeps it.
+uint32_t clock_seed();
+
 // The key code the screens know for an SDL key, or 0 for none.
 int key_code(SDL_Keycode sym);
 int shift_state(Uint16 mod);
