@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "runtime/Inspect.h"
+#include "runtime/KeyCodes.h"
+#include "runtime/Utf8.h"
 
 namespace zr::driver {
 
@@ -241,22 +243,22 @@ int64_t Session::run(const Command& c) {
             // One character at a time, as the keyboard types them; a line
             // break is the Enter key and a tab the Tab key.
             const std::string text = c.value.get<std::string>();
+            auto press = [&](int code) {
+                runtime_.key_down(code);
+                runtime_.key_up(code);
+            };
             for (size_t i = 0; i < text.size() && !runtime_.ended();) {
-                size_t n = 1;
-                while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
-                    ++n;
-                std::string ch = text.substr(i, n);
-                i += n;
-                if (ch == "\n" || ch == "\r" || ch == "\t") {
-                    int code = ch == "\t" ? 9 : 13;
-                    runtime_.key_down(code);
-                    runtime_.key_up(code);
-                } else if (ch == "\b") {
-                    runtime_.key_down(8);
-                    runtime_.key_up(8);
-                } else {
+                size_t next = utf8::next_char(text, i);
+                std::string ch = text.substr(i, next - i);
+                i = next;
+                if (ch == "\n" || ch == "\r")
+                    press(key::Return);
+                else if (ch == "\t")
+                    press(key::Tab);
+                else if (ch == "\b")
+                    press(key::Back);
+                else
                     runtime_.type_text(ch);
-                }
             }
             break;
         }
@@ -302,7 +304,8 @@ int64_t Session::run(const Command& c) {
 void Session::play(const std::vector<Command>& script) {
     for (const Command& c : script) {
         int64_t ticks = run(c);
-        for (int64_t i = 0; i < ticks && !runtime_.ended(); ++i) runtime_.tick();
+        for (int64_t i = 0; i < ticks && !runtime_.ended(); ++i)
+            runtime_.tick();
         if (runtime_.ended()) return;
     }
     start();

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,7 +52,6 @@ public:
     // The face at the font's size; it stays at that size until the next
     // call asks for another.
     TTF_Font* font(const Font& font);
-    const std::string& picture_dir() const { return dir_; }
 
 private:
     std::string dir_;

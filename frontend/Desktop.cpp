@@ -1,6 +1,5 @@
 #include "frontend/Desktop.h"
 
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -225,8 +224,10 @@ void Desktop::handle(const SDL_Event& e) {
             Command c = command(Verb::Close);
             c.target = form->name();
             record(c);
+            runtime_.close(*form);
+        } else {
+            runtime_.end();
         }
-        runtime_.end();
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

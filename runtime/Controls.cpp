@@ -3,6 +3,7 @@
 #include "Form.h"
 #include "KeyCodes.h"
 #include "Runtime.h"
+#include "Utf8.h"
 
 namespace zr {
 
@@ -28,29 +29,8 @@ bool CommandButton::Default() const {
     return form().default_button() == this;
 }
 
-namespace {
-
-bool continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-size_t previous_char(const std::string& s, size_t at) {
-    if (at == 0) return 0;
-    do
-        --at;
-    while (at > 0 && continuation(s[at]));
-    return at;
-}
-
-size_t next_char(const std::string& s, size_t at) {
-    if (at >= s.size()) return s.size();
-    do
-        ++at;
-    while (at < s.size() && continuation(s[at]));
-    return at;
-}
-
-} // namespace
+using utf8::next_char;
+using utf8::previous_char;
 
 void TextBox::SetText(std::string text) {
     text_ = std::move(text);
