@@ -182,11 +182,12 @@ int main(int argc, char** argv) {
          [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
          [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
         script_path.empty() ? "script" : script_path);
+    // Pictures and fonts are checked before anything loads; the screens'
+    // pictures are known once the screens exist.
+    const std::vector<std::string> pictures = pictures_of(session.runtime());
     try {
-        // Pictures and fonts are checked before anything loads; the screens'
-        // pictures are known once the screens exist.
-        assets.check(pictures_of(session.runtime()));
-        if (headless) assets.verify(pictures_of(session.runtime()));
+        assets.check(pictures);
+        if (headless) assets.verify(pictures);
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
             zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
             // The title is up before every picture has been read through; a
             // broken one still stops the game before the player can act.
-            desktop.run(script, [&] { assets.verify(pictures_of(session.runtime())); });
+            desktop.run(script, [&] { assets.verify(pictures); });
         }
     } catch (const zr::driver::ScriptError& e) {
         std::cerr << e.what() << "\n";
