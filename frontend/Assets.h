@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/Handles.h"
 #include "runtime/Controls.h"
 
 namespace zr::sdl {
@@ -18,11 +19,6 @@ class AssetError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct FontFiles {
     std::string regular, bold;
