@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "frontend/Libraries.h"
+#include "frontend/Painter.h"
 #include "frontend/Snapshot.h"
 #include "runtime/KeyCodes.h"
 
@@ -78,9 +80,7 @@ double headless_speed() {
 }
 
 double frame_share() {
-    SDL_Init(0);
-    TTF_Init();
-    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+    zr::sdl::Libraries libraries(0);
     FullPlay play;
     zr::sdl::Assets assets(ZORBULON_ASSET_DIR);
     int w = zr::sdl::to_pixels(play.game.car.ScaleWidth()),
@@ -89,11 +89,12 @@ double frame_share() {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
     std::vector<double> frames;
     {
-        zr::sdl::Painter painter(renderer, assets);
+        zr::sdl::TextLayouts layouts(assets);
+        zr::sdl::Painter painter(renderer, assets, layouts);
         for (int i = 0; i < 2000; ++i) {
             play.step();
             auto start = Clock::now();
-            painter.paint(play.game.car, {});
+            painter.paint(zr::sdl::draw_list(play.game.car, {}, layouts));
             SDL_RenderPresent(renderer);
             if (i >= 100)
                 frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

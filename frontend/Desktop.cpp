@@ -1,3 +1,5 @@
+// The desktop loop: windows for the shown forms, real time, the player's
+// input, and frames drawn only when what a window shows has changed.
 #include "frontend/Desktop.h"
 
 #include <chrono>
@@ -10,11 +12,13 @@
 namespace zr::sdl {
 
 struct Desktop::Window {
+    explicit Window(Assets& assets) : layouts(assets) {}
     Form* form = nullptr;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    TextLayouts layouts;
     std::unique_ptr<Painter> painter;
-    std::string drawn, next;
+    std::optional<DrawList> drawn; // what the window shows now, if known
     Single left = NAN, top = NAN;
     int width = 0, height = 0;
     bool shown = false;
@@ -135,7 +139,7 @@ Desktop::Window* Desktop::window_of(Uint32 window_id) {
 Desktop::Window& Desktop::window_for(Form& form) {
     for (auto& w : windows_)
         if (w->form == &form) return *w;
-    auto w = std::make_unique<Window>();
+    auto w = std::make_unique<Window>(assets_);
     w->form = &form;
     w->width = std::max(to_pixels(form.ScaleWidth()), 1);
     w->height = std::max(to_pixels(form.ScaleHeight()), 1);
@@ -149,7 +153,7 @@ Desktop::Window& Desktop::window_for(Form& form) {
     // so each tick's picture is presented as soon as it is drawn.
     w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer) throw AssetError(std::string("cannot draw in a window: ") + SDL_GetError());
-    w->painter = std::make_unique<Painter>(w->renderer, assets_);
+    w->painter = std::make_unique<Painter>(w->renderer, assets_, w->layouts);
     windows_.push_back(std::move(w));
     return *windows_.back();
 }
@@ -183,16 +187,16 @@ void Desktop::sync_windows() {
             SDL_ShowWindow(w.window);
             SDL_RaiseWindow(w.window);
             w.shown = true;
-            w.drawn.clear();
+            w.drawn.reset();
         }
         PaintState state{w.pressed_inside ? w.pressed : nullptr,
                          dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
                              (SDL_GetTicks() / 530) % 2 == 0};
-        Painter::describe(*form, state, w.next);
-        if (w.next == w.drawn) continue;
-        w.painter->paint(*form, state);
+        DrawList list = draw_list(*form, state, w.layouts);
+        if (w.drawn == list) continue;
+        w.painter->paint(list);
         SDL_RenderPresent(w.renderer);
-        std::swap(w.drawn, w.next);
+        w.drawn = std::move(list);
         if (!first_frame_noted_) note_first_frame();
     }
 }
@@ -303,9 +307,9 @@ void Desktop::handle(const SDL_Event& e) {
             record(command(Verb::Resize, w->width * twips_per_pixel, w->height * twips_per_pixel));
             runtime_.resize(*w->form, static_cast<Single>(w->width * twips_per_pixel),
                             static_cast<Single>(w->height * twips_per_pixel));
-            w->drawn.clear();
+            w->drawn.reset();
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) w->drawn.clear();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) w->drawn.reset();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             Command c = command(Verb::Close);
             c.target = w->form->name();

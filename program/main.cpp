@@ -1,7 +1,5 @@
 // Zorbulon: starts the game in its windows, or runs a script headless.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <getopt.h>
 #include <malloc.h>
 
@@ -13,6 +11,7 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Desktop.h"
+#include "frontend/Libraries.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "runtime/Inspect.h"
@@ -66,19 +65,6 @@ std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
                 names.insert(image->Picture);
     return {names.begin(), names.end()};
 }
-
-struct SdlLibraries {
-    explicit SdlLibraries(Uint32 flags) {
-        ok = SDL_Init(flags) == 0 && TTF_Init() == 0 &&
-             (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & (IMG_INIT_JPG | IMG_INIT_PNG)) != 0;
-    }
-    ~SdlLibraries() {
-        IMG_Quit();
-        TTF_Quit();
-        SDL_Quit();
-    }
-    bool ok = false;
-};
 
 } // namespace
 
@@ -146,8 +132,7 @@ int main(int argc, char** argv) {
     if (headless && !record_path.empty())
         return bad_usage("--record records the player's session, not a headless run");
     if (music_path.empty()) music_path = asset_dir + "/music.wav";
-    if (!seed_given && !headless)
-        seed = zr::sdl::clock_seed();
+    if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
     std::vector<zr::driver::Command> script;
     if (!script_path.empty()) {
@@ -164,13 +149,9 @@ int main(int argc, char** argv) {
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot.
-    // The windows draw in software straight into X's shared-memory picture;
-    // without this SDL would route that picture through OpenGL, which on a
-    // machine with no GPU costs many times the memory and CPU.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO);
-    if (!sdl.ok) {
-        std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+    zr::sdl::Libraries sdl(headless ? 0 : SDL_INIT_VIDEO);
+    if (!sdl.ok()) {
+        std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
         return 1;
     }
     zr::sdl::Assets assets(asset_dir);
@@ -201,8 +182,8 @@ int main(int argc, char** argv) {
             // screen line may still set another.
             SDL_DisplayMode mode;
             if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-                session.runtime().screen = {static_cast<zr::Single>(mode.w * 15),
-                                            static_cast<zr::Single>(mode.h * 15)};
+                session.runtime().screen = {static_cast<zr::Single>(mode.w * zr::sdl::twips_per_pixel),
+                                            static_cast<zr::Single>(mode.h * zr::sdl::twips_per_pixel)};
             session.runtime().set_sound_sink(&*sound);
             zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
             // The title is up before every picture has been read through; a

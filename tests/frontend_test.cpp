@@ -7,9 +7,11 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "app/Game.h"
 #include "frontend/Assets.h"
+#include "frontend/Libraries.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "frontend/TextLayout.h"
@@ -20,15 +22,11 @@ namespace {
 
 struct Libraries : ::testing::Environment {
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(0), 0);
-        ASSERT_EQ(TTF_Init(), 0);
-        IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+        sdl.emplace(0);
+        ASSERT_TRUE(sdl->ok()) << sdl->error();
     }
-    void TearDown() override {
-        IMG_Quit();
-        TTF_Quit();
-        SDL_Quit();
-    }
+    void TearDown() override { sdl.reset(); }
+    std::optional<sdl::Libraries> sdl;
 };
 const auto* libraries = ::testing::AddGlobalTestEnvironment(new Libraries);
 
