@@ -14,23 +14,31 @@ namespace zr::sdl {
 struct Desktop::Window {
     explicit Window(Assets& assets) : layouts(assets) {}
     Form* form = nullptr;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    WindowPtr window;
+    RendererPtr renderer;
     TextLayouts layouts;
     std::unique_ptr<Painter> painter;
     std::optional<DrawList> drawn; // what the window shows now, if known
     Single left = NAN, top = NAN;
-    int width = 0, height = 0;
+    int width = 0, height = 0; // the client area in logical pixels
+    // Where the last frame went: its scale and its corner in the window.
+    double scale = 1.0;
+    int origin_x = 0, origin_y = 0;
     bool shown = false;
     const Control* pressed = nullptr; // a button held down with the mouse
     bool pressed_inside = false;      // and the mouse still over it
+    const Control* chosen = nullptr;  // the button Tab chose, on a screen whose keys go to the game
 
     ~Window() {
         painter.reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+        renderer.reset();
     }
 };
+
+double scale_for_display(int width, int height) {
+    double share = std::min(width / 1920.0, height / 1080.0);
+    return std::max(1.0, std::floor(share * 4) / 4);
+}
 
 uint32_t clock_seed() {
     return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -96,28 +104,30 @@ int shift_state(Uint16 mod) {
            ((mod & KMOD_ALT) ? key::AltMask : 0);
 }
 
-Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, std::string record_path)
-    : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound) {
-    if (!record_path.empty()) {
-        record_.open(record_path);
-        if (!record_) throw AssetError("cannot write " + record_path);
+Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, DesktopOptions options)
+    : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound),
+      options_(std::move(options)), fullscreen_(options_.fullscreen) {
+    if (!options_.record_path.empty()) {
+        record_.open(options_.record_path);
+        if (!record_) throw AssetError("cannot write " + options_.record_path);
     }
     // A window icon is shown small; 64 pixels square is plenty. The game
     // runs without its icon if it is missing.
     try {
-        icon_ = assets_.picture("icon.png", 64, 64).release();
+        icon_ = assets_.picture("icon.png", 64, 64);
     } catch (const AssetError&) {
-        icon_ = nullptr;
+        icon_.reset();
     }
 }
 
 Desktop::~Desktop() {
     windows_.clear();
-    if (icon_) SDL_FreeSurface(icon_);
+    pads_.clear();
 }
 
 // A recording is a script: the seed and display first, then every input
-// with the ticks that passed before it, so a replay is the same run.
+// with the ticks that passed before it, so a replay is the same run. Time
+// spent paused passes no ticks, so it adds no wait.
 void Desktop::record(driver::Command command) {
     if (!record_.is_open()) return;
     if (runtime_.ticks() > recorded_at_) {
@@ -132,9 +142,23 @@ void Desktop::record(driver::Command command) {
 
 Desktop::Window* Desktop::window_of(Uint32 window_id) {
     for (auto& w : windows_)
-        if (SDL_GetWindowID(w->window) == window_id) return w.get();
+        if (SDL_GetWindowID(w->window.get()) == window_id) return w.get();
     return nullptr;
 }
+
+Desktop::Window* Desktop::active_window() {
+    for (auto& w : windows_)
+        if (w->form == runtime_.active_form()) return w.get();
+    return nullptr;
+}
+
+namespace {
+
+int physical(int logical, double scale) {
+    return std::max(static_cast<int>(std::lround(logical * scale)), 1);
+}
+
+} // namespace
 
 Desktop::Window& Desktop::window_for(Form& form) {
     for (auto& w : windows_)
@@ -143,19 +167,47 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->form = &form;
     w->width = std::max(to_pixels(form.ScaleWidth()), 1);
     w->height = std::max(to_pixels(form.ScaleHeight()), 1);
-    w->window = SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 w->width, w->height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    Uint32 flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    w->window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     physical(w->width, options_.scale), physical(w->height, options_.scale),
+                                     flags));
     if (!w->window) throw AssetError(std::string("cannot open a window: ") + SDL_GetError());
-    if (icon_) SDL_SetWindowIcon(w->window, icon_);
+    if (icon_) SDL_SetWindowIcon(w->window.get(), icon_.get());
     // The software renderer draws into the window's own surface: with no
     // GPU it is far lighter than the OpenGL path, and the game's flat
     // pictures need nothing more. It cannot wait for the display's refresh,
     // so each tick's picture is presented as soon as it is drawn.
-    w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+    w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!w->renderer) throw AssetError(std::string("cannot draw in a window: ") + SDL_GetError());
-    w->painter = std::make_unique<Painter>(w->renderer, assets_, w->layouts);
+    w->painter = std::make_unique<Painter>(w->renderer.get(), assets_, w->layouts);
     windows_.push_back(std::move(w));
     return *windows_.back();
+}
+
+// In a window the list is drawn at the chosen scale from the corner; full
+// screen, it is scaled to fit the display with its shape kept, between
+// black bars.
+void Desktop::draw(Window& w, DrawList list) {
+    SDL_Renderer* renderer = w.renderer.get();
+    w.scale = options_.scale;
+    w.origin_x = w.origin_y = 0;
+    SDL_RenderSetViewport(renderer, nullptr);
+    if (fullscreen_ && list.width > 0 && list.height > 0) {
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+        w.scale = std::min(out_w / static_cast<double>(list.width), out_h / static_cast<double>(list.height));
+        w.origin_x = (out_w - static_cast<int>(std::lround(list.width * w.scale))) / 2;
+        w.origin_y = (out_h - static_cast<int>(std::lround(list.height * w.scale))) / 2;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_Rect view{w.origin_x, w.origin_y, physical(list.width, w.scale), physical(list.height, w.scale)};
+    SDL_RenderSetViewport(renderer, &view);
+    w.painter->paint(list, w.scale);
+    SDL_RenderPresent(renderer);
+    w.drawn = std::move(list);
+    if (!first_frame_noted_) note_first_frame();
 }
 
 void Desktop::sync_windows() {
@@ -167,37 +219,41 @@ void Desktop::sync_windows() {
             continue;
         }
         Window& w = window_for(*form);
-        if (SDL_GetWindowTitle(w.window) != form->Caption)
-            SDL_SetWindowTitle(w.window, form->Caption.c_str());
+        SDL_Window* window = w.window.get();
+        if (SDL_GetWindowTitle(window) != form->Caption) SDL_SetWindowTitle(window, form->Caption.c_str());
         int width = std::max(to_pixels(form->ScaleWidth()), 1),
             height = std::max(to_pixels(form->ScaleHeight()), 1);
         if (width != w.width || height != w.height) {
-            SDL_SetWindowSize(w.window, width, height);
+            SDL_SetWindowSize(window, physical(width, options_.scale), physical(height, options_.scale));
             w.width = width;
             w.height = height;
         }
         if (form->Left() != w.left || form->Top() != w.top) {
-            // The form's place is its frame's corner; SDL places the client area.
+            // The form's place is its frame's corner; SDL places the client
+            // area, in physical pixels.
             w.left = form->Left();
             w.top = form->Top();
-            SDL_SetWindowPosition(w.window, to_pixels(w.left + Form::frame_side),
-                                  to_pixels(w.top + Form::frame_top));
+            SDL_SetWindowPosition(
+                window, static_cast<int>(std::lround(to_pixels(w.left + Form::frame_side) * options_.scale)),
+                static_cast<int>(std::lround(to_pixels(w.top + Form::frame_top) * options_.scale)));
         }
         if (!w.shown) {
-            SDL_ShowWindow(w.window);
-            SDL_RaiseWindow(w.window);
+            SDL_ShowWindow(window);
+            SDL_RaiseWindow(window);
             w.shown = true;
             w.drawn.reset();
         }
+        // On a screen whose keys all go to the game, the button Enter would
+        // press is drawn as if it had the focus.
+        Control* target = form->focus() ? nullptr : press_target(*form, w.chosen);
         PaintState state{w.pressed_inside ? w.pressed : nullptr,
                          dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
-                             (SDL_GetTicks() / 530) % 2 == 0};
+                             (SDL_GetTicks() / 530) % 2 == 0,
+                         target && target->kind() == ControlKind::CommandButton ? target : nullptr};
         DrawList list = draw_list(*form, state, w.layouts);
+        if (paused_) add_paused_sign(list, w.layouts);
         if (w.drawn == list) continue;
-        w.painter->paint(list);
-        SDL_RenderPresent(w.renderer);
-        w.drawn = std::move(list);
-        if (!first_frame_noted_) note_first_frame();
+        draw(w, std::move(list));
     }
 }
 
@@ -212,20 +268,152 @@ void Desktop::note_first_frame() {
     }
 }
 
+// A point of the window, in physical pixels, as twips of the form's client
+// area.
+Single Desktop::to_twips(Window& w, int x, int y, Single& ty) {
+    ty = static_cast<Single>((y - w.origin_y) / w.scale * twips_per_pixel);
+    return static_cast<Single>((x - w.origin_x) / w.scale * twips_per_pixel);
+}
+
+void Desktop::set_paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (sound_) sound_->set_paused(paused);
+    if (paused) return;
+    // Keys let go while paused reach the game now, so a hero walking when
+    // the pause began does not walk on by itself.
+    for (int code : let_go_in_pause_) {
+        driver::Command c;
+        c.verb = driver::Verb::KeyUp;
+        c.x = code;
+        record(c);
+        held_.erase(code);
+        runtime_.key_up(code, 0);
+    }
+    let_go_in_pause_.clear();
+}
+
+void Desktop::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    for (auto& w : windows_) {
+        SDL_SetWindowFullscreen(w->window.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        w->drawn.reset();
+    }
+}
+
+// Every key, from the keyboard or standing for a pad's button, comes
+// through here. Esc pauses; while paused nothing else reaches the game. On
+// a screen with no focused control (the arcade in every state), Tab,
+// Enter and Space choose and press its buttons, or the instructions, when
+// there is something to press, and are recorded as that click; otherwise
+// they and every other key reach the game exactly as they always have.
+void Desktop::key(Window* w, int code, bool down, int shift) {
+    using driver::Command;
+    using driver::Verb;
+    if (taken_.count(code)) {
+        if (!down) taken_.erase(code);
+        return;
+    }
+    if (code == key::Escape) {
+        if (down) {
+            taken_.insert(code);
+            set_paused(!paused_);
+        }
+        return;
+    }
+    if (paused_) {
+        if (!down && held_.count(code)) let_go_in_pause_.insert(code);
+        return;
+    }
+    if (!w) w = active_window();
+    if (!w) return;
+    runtime_.activate(w->form);
+    Form& form = *w->form;
+    if (down && !form.focus() && (code == key::Tab || code == key::Return || code == key::Space)) {
+        if (code == key::Tab) {
+            if (CommandButton* next = next_choice(form, w->chosen, (shift & key::ShiftMask) != 0)) {
+                w->chosen = next;
+                taken_.insert(code);
+                return;
+            }
+        } else if (Control* target = press_target(form, w->chosen)) {
+            taken_.insert(code);
+            Command c;
+            c.verb = Verb::Click;
+            c.target = form.name() + "." + target->name();
+            record(c);
+            w->chosen = nullptr;
+            runtime_.click(*target);
+            return;
+        }
+    }
+    Command c;
+    c.verb = down ? Verb::KeyDown : Verb::KeyUp;
+    c.x = code;
+    record(c);
+    if (down) {
+        held_.insert(code);
+        runtime_.key_down(code, shift);
+    } else {
+        held_.erase(code);
+        runtime_.key_up(code, shift);
+    }
+}
+
+// Pads come and go while the game runs; each is read on its own, so two
+// players' sticks never let go of each other's keys.
+void Desktop::pad_event(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+        GameControllerPtr controller(SDL_GameControllerOpen(e.cdevice.which));
+        if (!controller) break;
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+        Pad& pad = pads_[id];
+        pad.controller = std::move(controller);
+        pad.across = StickAxis(key::Left, key::Right);
+        pad.down = StickAxis(key::Up, key::Down);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto found = pads_.find(e.cdevice.which);
+        if (found == pads_.end()) break;
+        // A pad pulled out with its stick pushed lets go of the key.
+        for (StickAxis* axis : {&found->second.across, &found->second.down})
+            if (axis->held()) key(nullptr, axis->held(), false, 0);
+        pads_.erase(found);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (!pads_.count(e.cbutton.which)) break;
+        if (int code = pad_button_key(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+            key(nullptr, code, e.type == SDL_CONTROLLERBUTTONDOWN, 0);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        auto found = pads_.find(e.caxis.which);
+        if (found == pads_.end()) break;
+        StickAxis* axis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? &found->second.across
+                          : e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? &found->second.down
+                                                                      : nullptr;
+        if (!axis) break;
+        StickAxis::Change change = axis->move(e.caxis.value);
+        if (change.up) key(nullptr, change.up, false, 0);
+        if (change.down) key(nullptr, change.down, true, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void Desktop::handle(const SDL_Event& e) {
     using driver::Command;
     using driver::Verb;
-    auto command = [](Verb verb, double x = 0, double y = 0) {
-        Command c;
-        c.verb = verb;
-        c.x = x;
-        c.y = y;
-        return c;
-    };
     switch (e.type) {
-    case SDL_QUIT:
+    case SDL_QUIT: {
+        Command c;
+        c.verb = Verb::Close;
         if (Form* form = runtime_.active_form()) {
-            Command c = command(Verb::Close);
             c.target = form->name();
             record(c);
             runtime_.close(*form);
@@ -233,27 +421,38 @@ void Desktop::handle(const SDL_Event& e) {
             runtime_.end();
         }
         break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         Window* w = window_of(e.key.windowID);
-        int code = key_code(e.key.keysym.sym);
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const Uint16 mod = e.key.keysym.mod;
+        const bool down = e.type == SDL_KEYDOWN;
+        int code = key_code(sym);
         if (!w || !code) break;
-        runtime_.activate(w->form);
-        int shift = shift_state(e.key.keysym.mod);
-        if (e.type == SDL_KEYDOWN) {
-            record(command(Verb::KeyDown, code));
-            runtime_.key_down(code, shift);
-        } else {
-            record(command(Verb::KeyUp, code));
-            runtime_.key_up(code, shift);
+        // The window's own keys: F11 and Alt+Enter for fullscreen, Ctrl+M
+        // for the sound. They never reach the game, nor does the key's
+        // letting go.
+        bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (down && !taken_.count(code) &&
+            (sym == SDLK_F11 || (enter && (mod & KMOD_ALT)) || (sym == SDLK_m && (mod & KMOD_CTRL)))) {
+            taken_.insert(code);
+            if (sym == SDLK_m) {
+                if (sound_) sound_->set_muted(!sound_->muted());
+            } else {
+                toggle_fullscreen();
+            }
+            break;
         }
+        key(w, code, down, shift_state(mod));
         break;
     }
     case SDL_TEXTINPUT: {
         Window* w = window_of(e.text.windowID);
-        if (!w) break;
+        if (!w || paused_) break;
         runtime_.activate(w->form);
-        Command c = command(Verb::Type);
+        Command c;
+        c.verb = Verb::Type;
         c.value = std::string(e.text.text);
         record(c);
         runtime_.type_text(e.text.text);
@@ -262,10 +461,9 @@ void Desktop::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         Window* w = window_of(e.button.windowID);
-        if (!w || e.button.button != SDL_BUTTON_LEFT) break;
+        if (!w || e.button.button != SDL_BUTTON_LEFT || paused_) break;
         runtime_.activate(w->form);
-        Single x = static_cast<Single>(e.button.x * twips_per_pixel);
-        Single y = static_cast<Single>(e.button.y * twips_per_pixel);
+        Single y = 0, x = to_twips(*w, e.button.x, e.button.y, y);
         Control* hit = w->form->control_at(x, y);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             w->pressed = hit && hit->Enabled && hit->kind() == ControlKind::CommandButton ? hit : nullptr;
@@ -273,14 +471,22 @@ void Desktop::handle(const SDL_Event& e) {
             if (!w->pressed && hit) {
                 // Labels and pictures take their click on the press, as
                 // nothing is drawn pressed for them.
-                record(command(Verb::ClickAt, x, y));
+                Command c;
+                c.verb = Verb::ClickAt;
+                c.x = x;
+                c.y = y;
+                record(c);
                 runtime_.click_at(x, y);
             }
         } else {
             bool release_on_button = w->pressed && hit == w->pressed;
             w->pressed = nullptr;
             if (release_on_button) {
-                record(command(Verb::ClickAt, x, y));
+                Command c;
+                c.verb = Verb::ClickAt;
+                c.x = x;
+                c.y = y;
+                record(c);
                 runtime_.click_at(x, y);
             }
         }
@@ -290,35 +496,64 @@ void Desktop::handle(const SDL_Event& e) {
         // A held button springs back while the mouse is off it, as a
         // release there will not click it.
         Window* w = window_of(e.motion.windowID);
-        if (w && w->pressed)
-            w->pressed_inside =
-                w->form->control_at(static_cast<Single>(e.motion.x * twips_per_pixel),
-                                    static_cast<Single>(e.motion.y * twips_per_pixel)) == w->pressed;
+        if (w && w->pressed) {
+            Single y = 0, x = to_twips(*w, e.motion.x, e.motion.y, y);
+            w->pressed_inside = w->form->control_at(x, y) == w->pressed;
+        }
         break;
     }
     case SDL_WINDOWEVENT: {
         Window* w = window_of(e.window.windowID);
         if (!w) break;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime_.activate(w->form);
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-            (e.window.data1 != w->width || e.window.data2 != w->height)) {
-            w->width = e.window.data1;
-            w->height = e.window.data2;
-            record(command(Verb::Resize, w->width * twips_per_pixel, w->height * twips_per_pixel));
-            runtime_.resize(*w->form, static_cast<Single>(w->width * twips_per_pixel),
-                            static_cast<Single>(w->height * twips_per_pixel));
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            runtime_.activate(w->form);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // Another window took the keyboard, or this one went down to
+            // the task bar: a player who is not looking loses nothing.
+            if (options_.autopause) set_paused(true);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
             w->drawn.reset();
+            // Going fullscreen and back changes only the scale the game is
+            // drawn at; only the player's own resizing of the window
+            // changes the form.
+            SDL_Rect display{};
+            SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w->window.get()), 0), &display);
+            if (fullscreen_ || (e.window.data1 == display.w && e.window.data2 == display.h)) break;
+            int width = std::max(static_cast<int>(std::lround(e.window.data1 / options_.scale)), 1),
+                height = std::max(static_cast<int>(std::lround(e.window.data2 / options_.scale)), 1);
+            if (width == w->width && height == w->height) break;
+            w->width = width;
+            w->height = height;
+            Command c;
+            c.verb = Verb::Resize;
+            c.x = width * twips_per_pixel;
+            c.y = height * twips_per_pixel;
+            record(c);
+            runtime_.resize(*w->form, static_cast<Single>(c.x), static_cast<Single>(c.y));
+            break;
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) w->drawn.reset();
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            Command c = command(Verb::Close);
+        case SDL_WINDOWEVENT_EXPOSED:
+            w->drawn.reset();
+            break;
+        case SDL_WINDOWEVENT_CLOSE: {
+            Command c;
+            c.verb = Verb::Close;
             c.target = w->form->name();
             record(c);
             runtime_.close(*w->form);
+            break;
+        }
+        default:
+            break;
         }
         break;
     }
     default:
+        pad_event(e);
         break;
     }
 }
@@ -366,10 +601,22 @@ void Desktop::run(const std::vector<driver::Command>& script,
             after_first_frame();
             after_first_frame_done = true;
         }
+        // Paused, the clock stands still: nothing ticks, and play resumes
+        // a whole tick after the pause ends.
+        if (paused_) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 250)) {
+                handle(event);
+                while (SDL_PollEvent(&event))
+                    handle(event);
+            }
+            next_tick = SDL_GetPerformanceCounter() + tick_length;
+            continue;
+        }
         // Input is handled as it comes until the next tick is due.
         for (;;) {
             Uint64 now = SDL_GetPerformanceCounter();
-            if (now >= next_tick) break;
+            if (now >= next_tick || paused_) break;
             int wait_ms = static_cast<int>((next_tick - now) * 1000 / frequency) + 1;
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, wait_ms)) {
@@ -379,6 +626,7 @@ void Desktop::run(const std::vector<driver::Command>& script,
             }
             if (runtime_.ended()) return;
         }
+        if (paused_) continue;
         runtime_.tick();
         play_script();
         if (sound_) sound_->pump();

@@ -88,7 +88,7 @@ private:
     // focus box, sunken while held down, and embossed grey text when
     // disabled.
     void button(const CommandButton& button, const Box& r) {
-        bool focused = form_.focus() == &button;
+        bool focused = form_.focus() == &button || state_.chosen == &button;
         bool rim = focused || (button.Default() && !dynamic_cast<const CommandButton*>(form_.focus()));
         bool pressed = state_.pressed == &button;
         fill(r, sys::button_face);
@@ -169,6 +169,25 @@ private:
 
 DrawList draw_list(const Form& form, const PaintState& state, TextLayouts& layouts) {
     return Builder(form, state, layouts).build();
+}
+
+// A dark band across the middle with a light rim, "Paused" large and the
+// way back small; it fits the smallest window the game opens.
+void add_paused_sign(DrawList& list, TextLayouts& layouts) {
+    const Font big{24, true}, small{10, false};
+    const Colour ink = sys::highlight_text, band = rgb(32, 32, 48);
+    const LaidText& title = layouts.lay_out("Paused", big);
+    const LaidText& hint = layouts.lay_out("Press Esc or Start to play on", small);
+    const int h = title.line_skip + hint.line_skip + 24;
+    Box box{0, (list.height - h) / 2, list.width, h};
+    list.commands.push_back(draw::Fill{box, band});
+    list.commands.push_back(draw::Frame{{box.x - 1, box.y, box.w + 2, box.h}, ink, ink});
+    auto centred = [&](const LaidText& laid, const Font& font, int y) {
+        const TextLine& line = laid.lines.front();
+        list.commands.push_back(draw::Text{box, (list.width - line.width) / 2, y, line.text, font, ink});
+    };
+    centred(title, big, box.y + 8);
+    centred(hint, small, box.y + 12 + title.line_skip);
 }
 
 } // namespace zr::sdl

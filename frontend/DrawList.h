@@ -35,6 +35,9 @@ Box pixel_box(const Control& c);
 struct PaintState {
     const Control* pressed = nullptr;
     bool caret_on = true;
+    // The button Enter would press on a screen whose keys go to the game,
+    // drawn as if it had the focus.
+    const Control* chosen = nullptr;
 };
 
 namespace draw {
@@ -102,5 +105,9 @@ struct DrawList {
 // Everything the form's client area shows, in drawing order. Text is laid
 // out through the layouts, which keep what they laid out for the next frame.
 DrawList draw_list(const Form& form, const PaintState& state, TextLayouts& layouts);
+
+// The sign a paused window shows over its frozen screen: the front end's
+// own, not a control of the game.
+void add_paused_sign(DrawList& list, TextLayouts& layouts);
 
 } // namespace zr::sdl

@@ -24,6 +24,15 @@ public:
     // Keeps half a second of sound queued; the driver calls it every tick.
     void pump();
     bool has_device() const { return device_ != 0; }
+
+    // Volume from 0 to 100, and muting, for the music and the chime alike.
+    // A change is heard at once: what was queued at the old volume goes.
+    void set_volume(int percent);
+    int volume() const { return volume_; }
+    void set_muted(bool muted);
+    bool muted() const { return muted_; }
+    // A paused game's music stops where it is and goes on from there.
+    void set_paused(bool paused);
     // Bytes of sound waiting to be played.
     Uint32 queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
 
@@ -31,6 +40,7 @@ private:
     bool open_wave(const std::string& path);
     void queue_chime();
     void stop_stream();
+    void queue(const uint8_t* data, int bytes);
 
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
@@ -40,7 +50,9 @@ private:
     int64_t data_left_ = 0;
     int frame_bytes_ = 0;
     SDL_AudioStream* convert_ = nullptr;
-    std::vector<uint8_t> chunk_;
+    std::vector<uint8_t> chunk_, mixed_;
+    int volume_ = 100;
+    bool muted_ = false;
 };
 
 } // namespace zr::sdl

@@ -36,8 +36,21 @@ Dodge the falling dragons, then type your way to a bonus.
   --headless        run the script with no windows and no sound
   --music FILE      play FILE as the game's music
   --assets DIR      take the pictures (and the music) from DIR
+  --scale X         draw the windows X times their size (0.5 or more; by
+                    default from the display: 2 on a 3840 x 2160 display)
+  --fullscreen      start fullscreen
+  --no-autopause    play on when the window loses the keyboard or is
+                    minimised
+  --volume N        sound volume from 0 to 100 (default 100)
+  --mute            start with the sound off
   --help            show this help and exit
   --version         show the version and exit
+
+Keys besides the game's own: Esc pauses and plays on, F11 or Alt+Enter
+toggles fullscreen, Ctrl+M mutes. On the game screen Enter or Space presses
+the button shown (or starts play), Tab chooses another. A gamepad plays too:
+stick or D-pad to move, X, Y, B for A, S, D, A to confirm, Back to choose,
+Start to pause.
 
 Exit status: 0 when the game or the script ends, 1 after a run-time error
 or when a picture or font cannot be loaded, 2 for a bad option or script line.
@@ -74,17 +87,19 @@ int main(int argc, char** argv) {
     // the heap for the rest of the game.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::string script_path, record_path, music_path, asset_dir = ZORBULON_ASSET_DIR;
-    bool headless = false, seed_given = false;
+    bool headless = false, seed_given = false, muted = false;
+    zr::sdl::DesktopOptions desktop_options;
+    double scale = 0; // 0: from the display
+    int volume = 100;
     uint32_t seed = 0;
-    const option options[] = {{"seed", required_argument, nullptr, 's'},
-                              {"record", required_argument, nullptr, 'r'},
-                              {"script", required_argument, nullptr, 'f'},
-                              {"headless", no_argument, nullptr, 'H'},
-                              {"music", required_argument, nullptr, 'm'},
-                              {"assets", required_argument, nullptr, 'a'},
-                              {"help", no_argument, nullptr, 'h'},
-                              {"version", no_argument, nullptr, 'v'},
-                              {nullptr, 0, nullptr, 0}};
+    const option options[] = {
+        {"seed", required_argument, nullptr, 's'},   {"record", required_argument, nullptr, 'r'},
+        {"script", required_argument, nullptr, 'f'}, {"headless", no_argument, nullptr, 'H'},
+        {"music", required_argument, nullptr, 'm'},  {"assets", required_argument, nullptr, 'a'},
+        {"scale", required_argument, nullptr, 'x'},  {"fullscreen", no_argument, nullptr, 'F'},
+        {"no-autopause", no_argument, nullptr, 'P'}, {"volume", required_argument, nullptr, 'V'},
+        {"mute", no_argument, nullptr, 'M'},         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'v'},      {nullptr, 0, nullptr, 0}};
     opterr = 0;
     optind = 1;
     for (int opt; (opt = getopt_long(argc, argv, ":", options, nullptr)) != -1;) {
@@ -114,6 +129,31 @@ int main(int argc, char** argv) {
             break;
         case 'a':
             asset_dir = optarg;
+            break;
+        case 'x': {
+            char* end = nullptr;
+            scale = std::strtod(optarg, &end);
+            if (!*optarg || *end || !(scale >= 0.5 && scale <= 16))
+                return bad_usage(std::string("--scale takes a number from 0.5 to 16, not '") + optarg + "'");
+            break;
+        }
+        case 'F':
+            desktop_options.fullscreen = true;
+            break;
+        case 'P':
+            desktop_options.autopause = false;
+            break;
+        case 'V': {
+            char* end = nullptr;
+            long n = std::strtol(optarg, &end, 10);
+            if (!*optarg || *end || n < 0 || n > 100)
+                return bad_usage(std::string("--volume takes a whole number from 0 to 100, not '") + optarg +
+                                 "'");
+            volume = static_cast<int>(n);
+            break;
+        }
+        case 'M':
+            muted = true;
             break;
         case 'h':
             std::cout << usage;
@@ -149,7 +189,7 @@ int main(int argc, char** argv) {
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot.
-    zr::sdl::Libraries sdl(headless ? 0 : SDL_INIT_VIDEO);
+    zr::sdl::Libraries sdl(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     if (!sdl.ok()) {
         std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
         return 1;
@@ -178,14 +218,22 @@ int main(int argc, char** argv) {
         if (headless) {
             session.play(script);
         } else {
-            // The display's size, in twips, is the desktop's; a script's
-            // screen line may still set another.
+            // The game sees the display in logical pixels, its physical
+            // size over the scale, so centring still centres; a script's
+            // screen line may still set another size.
             SDL_DisplayMode mode;
-            if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-                session.runtime().screen = {static_cast<zr::Single>(mode.w * zr::sdl::twips_per_pixel),
-                                            static_cast<zr::Single>(mode.h * zr::sdl::twips_per_pixel)};
+            bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+            if (scale == 0) scale = known ? zr::sdl::scale_for_display(mode.w, mode.h) : 1.0;
+            if (known)
+                session.runtime().screen = {
+                    static_cast<zr::Single>(mode.w / scale * zr::sdl::twips_per_pixel),
+                    static_cast<zr::Single>(mode.h / scale * zr::sdl::twips_per_pixel)};
+            sound->set_volume(volume);
+            sound->set_muted(muted);
             session.runtime().set_sound_sink(&*sound);
-            zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
+            desktop_options.record_path = record_path;
+            desktop_options.scale = scale;
+            zr::sdl::Desktop desktop(session, assets, &*sound, desktop_options);
             // The title is up before every picture has been read through; a
             // broken one still stops the game before the player can act.
             desktop.run(script, [&] { assets.verify(pictures); });
