@@ -82,4 +82,47 @@ StickAxis::Change StickAxis::move(int value) {
     return change;
 }
 
+bool Gamepads::handle(const SDL_Event& e, const KeyFn& key) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+        GameControllerPtr controller(SDL_GameControllerOpen(e.cdevice.which));
+        if (!controller) return true;
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+        if (pads_.count(id)) return true; // already open: SDL tells of some pads twice
+        pads_.emplace(
+            id, Pad{std::move(controller), StickAxis(key::Left, key::Right), StickAxis(key::Up, key::Down)});
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto found = pads_.find(e.cdevice.which);
+        if (found == pads_.end()) return true;
+        // A pad pulled out with its stick pushed lets go of the key.
+        for (const StickAxis* axis : {&found->second.across, &found->second.down})
+            if (axis->held()) key(axis->held(), false);
+        pads_.erase(found);
+        return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (!pads_.count(e.cbutton.which)) return true;
+        if (int code = pad_button_key(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+            key(code, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return true;
+    case SDL_CONTROLLERAXISMOTION: {
+        auto found = pads_.find(e.caxis.which);
+        if (found == pads_.end()) return true;
+        StickAxis* axis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? &found->second.across
+                          : e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? &found->second.down
+                                                                      : nullptr;
+        if (!axis) return true;
+        StickAxis::Change change = axis->move(e.caxis.value);
+        if (change.up) key(change.up, false);
+        if (change.down) key(change.down, true);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace zr::sdl

@@ -7,8 +7,11 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "frontend/Handles.h"
 #include "runtime/Form.h"
 
 namespace zr::sdl {
@@ -53,6 +56,26 @@ public:
 private:
     int negative_, positive_;
     int held_ = 0; // the key held down, or 0
+};
+
+// Every pad plugged in, read as keys: pads come and go while the game runs
+// (SDL's game controller API and its mapping database name their buttons),
+// and each is read on its own, so two players' sticks never let go of each
+// other's keys.
+class Gamepads {
+public:
+    using KeyFn = std::function<void(int code, bool down)>;
+    // Takes a controller event, handing on the keys it stands for; returns
+    // false for any other event.
+    bool handle(const SDL_Event& event, const KeyFn& key);
+    size_t count() const { return pads_.size(); }
+
+private:
+    struct Pad {
+        GameControllerPtr controller;
+        StickAxis across, down;
+    };
+    std::map<SDL_JoystickID, Pad> pads_;
 };
 
 } // namespace zr::sdl

@@ -122,7 +122,6 @@ Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, Desktop
 
 Desktop::~Desktop() {
     windows_.clear();
-    pads_.clear();
 }
 
 // A recording is a script: the seed and display first, then every input
@@ -360,52 +359,6 @@ void Desktop::key(Window* w, int code, bool down, int shift) {
     }
 }
 
-// Pads come and go while the game runs; each is read on its own, so two
-// players' sticks never let go of each other's keys.
-void Desktop::pad_event(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED: {
-        GameControllerPtr controller(SDL_GameControllerOpen(e.cdevice.which));
-        if (!controller) break;
-        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
-        Pad& pad = pads_[id];
-        pad.controller = std::move(controller);
-        pad.across = StickAxis(key::Left, key::Right);
-        pad.down = StickAxis(key::Up, key::Down);
-        break;
-    }
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        auto found = pads_.find(e.cdevice.which);
-        if (found == pads_.end()) break;
-        // A pad pulled out with its stick pushed lets go of the key.
-        for (StickAxis* axis : {&found->second.across, &found->second.down})
-            if (axis->held()) key(nullptr, axis->held(), false, 0);
-        pads_.erase(found);
-        break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        if (!pads_.count(e.cbutton.which)) break;
-        if (int code = pad_button_key(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
-            key(nullptr, code, e.type == SDL_CONTROLLERBUTTONDOWN, 0);
-        break;
-    case SDL_CONTROLLERAXISMOTION: {
-        auto found = pads_.find(e.caxis.which);
-        if (found == pads_.end()) break;
-        StickAxis* axis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? &found->second.across
-                          : e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? &found->second.down
-                                                                      : nullptr;
-        if (!axis) break;
-        StickAxis::Change change = axis->move(e.caxis.value);
-        if (change.up) key(nullptr, change.up, false, 0);
-        if (change.down) key(nullptr, change.down, true, 0);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 void Desktop::handle(const SDL_Event& e) {
     using driver::Command;
     using driver::Verb;
@@ -553,7 +506,7 @@ void Desktop::handle(const SDL_Event& e) {
         break;
     }
     default:
-        pad_event(e);
+        pads_.handle(e, [this](int code, bool down) { key(nullptr, code, down, 0); });
         break;
     }
 }

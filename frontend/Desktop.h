@@ -49,14 +49,9 @@ public:
 
 private:
     struct Window;
-    struct Pad {
-        GameControllerPtr controller;
-        StickAxis across{0, 0}, down{0, 0};
-    };
 
     void handle(const SDL_Event& event);
     void key(Window* w, int code, bool down, int shift);
-    void pad_event(const SDL_Event& event);
     void set_paused(bool paused);
     void toggle_fullscreen();
     void sync_windows();
@@ -83,7 +78,7 @@ private:
     std::set<int> held_;            // keys down that reached the game
     std::set<int> let_go_in_pause_; // of those, the ones let go while paused
     std::set<int> taken_;           // keys down the front end kept for itself
-    std::map<SDL_JoystickID, Pad> pads_;
+    Gamepads pads_;
 };
 
 // The scale that gives the game the same share of the display as on a

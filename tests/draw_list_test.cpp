@@ -203,3 +203,32 @@ TEST_F(DrawListTest, LongCaptionsWrapWithinTheirLabel) {
     EXPECT_GT(lines, 5);
     EXPECT_EQ(joined, label.Caption);
 }
+
+// The paused sign goes over everything the screen drew, inside the window
+// even for the smallest screen; a button chosen from the keyboard is drawn
+// with the focus look although the form's focus is elsewhere.
+TEST_F(DrawListTest, PausedSignAndChosenButton) {
+    for (const Form* form :
+         std::vector<const Form*>{&game.cover, &game.car, &game.typing, &game.final_score}) {
+        SCOPED_TRACE(form->name());
+        DrawList plain = list(*form), paused = plain;
+        add_paused_sign(paused, layouts);
+        ASSERT_GT(paused.commands.size(), plain.commands.size());
+        EXPECT_TRUE(std::equal(plain.commands.begin(), plain.commands.end(), paused.commands.begin()));
+        auto shown = texts(paused);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Paused"), shown.end());
+        for (const auto& t : all<draw::Text>(paused))
+            if (t.text == "Paused") {
+                EXPECT_GE(t.x, 0);
+                EXPECT_LE(t.x + layouts.lay_out(t.text, t.font).lines.front().width, paused.width);
+            }
+    }
+
+    ASSERT_TRUE(rt.click(game.cover.Command1));
+    game.car.cmdNext.Visible = true;
+    EXPECT_TRUE(all<draw::FocusBox>(list(game.car)).empty());
+    auto boxes = all<draw::FocusBox>(list(game.car, {nullptr, true, &game.car.cmdNext}));
+    Box next = pixel_box(game.car.cmdNext);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(inside(boxes[0].box, next));
+}
