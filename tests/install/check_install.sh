@@ -50,7 +50,8 @@ opens_a_window() {
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
     [ -s "$tmp/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$tmp/display")"
+    DISPLAY=":$(cat "$tmp/display")"
+    export DISPLAY
   fi
   (cd / && SDL_AUDIODRIVER=dummy exec timeout 60 "$1") &
   local game=$!
