@@ -14,10 +14,11 @@
 #include "frontend/Libraries.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
+#include "program/DataDir.h"
 #include "runtime/Inspect.h"
 
-#ifndef ZORBULON_ASSET_DIR
-#define ZORBULON_ASSET_DIR "assets"
+#ifndef ZORBULON_DATA_FROM_BIN
+#define ZORBULON_DATA_FROM_BIN "../share/zorbulon"
 #endif
 #ifndef ZORBULON_VERSION
 #define ZORBULON_VERSION "0"
@@ -43,8 +44,8 @@ Dodge the falling dragons, then type your way to a bonus.
                     minimised
   --volume N        sound volume from 0 to 100 (default 100)
   --mute            start with the sound off
-  --help            show this help and exit
-  --version         show the version and exit
+  -h, --help        show this help and exit
+  -V, --version     show the version and exit
 
 Keys besides the game's own: Esc pauses and plays on, F11 or Alt+Enter
 toggles fullscreen, Ctrl+M mutes. On the game screen Enter or Space presses
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     // large buffers go straight back to the system instead of staying in
     // the heap for the rest of the game.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    std::string script_path, record_path, music_path, asset_dir = ZORBULON_ASSET_DIR;
+    std::string script_path, record_path, music_path, asset_dir;
     bool headless = false, seed_given = false, muted = false;
     zr::sdl::DesktopOptions desktop_options;
     double scale = 0; // 0: from the display
@@ -97,12 +98,12 @@ int main(int argc, char** argv) {
         {"script", required_argument, nullptr, 'f'}, {"headless", no_argument, nullptr, 'H'},
         {"music", required_argument, nullptr, 'm'},  {"assets", required_argument, nullptr, 'a'},
         {"scale", required_argument, nullptr, 'x'},  {"fullscreen", no_argument, nullptr, 'F'},
-        {"no-autopause", no_argument, nullptr, 'P'}, {"volume", required_argument, nullptr, 'V'},
+        {"no-autopause", no_argument, nullptr, 'P'}, {"volume", required_argument, nullptr, 'L'},
         {"mute", no_argument, nullptr, 'M'},         {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'v'},      {nullptr, 0, nullptr, 0}};
+        {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
     opterr = 0;
     optind = 1;
-    for (int opt; (opt = getopt_long(argc, argv, ":", options, nullptr)) != -1;) {
+    for (int opt; (opt = getopt_long(argc, argv, ":hV", options, nullptr)) != -1;) {
         switch (opt) {
         case 's': {
             char* end = nullptr;
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         case 'P':
             desktop_options.autopause = false;
             break;
-        case 'V': {
+        case 'L': {
             char* end = nullptr;
             long n = std::strtol(optarg, &end, 10);
             if (!*optarg || *end || n < 0 || n > 100)
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
         case 'h':
             std::cout << usage;
             return 0;
-        case 'v':
+        case 'V':
             std::cout << "zorbulon " << ZORBULON_VERSION << "\n";
             return 0;
         case ':':
@@ -171,7 +172,6 @@ int main(int argc, char** argv) {
     if (headless && script_path.empty()) return bad_usage("--headless needs --script FILE");
     if (headless && !record_path.empty())
         return bad_usage("--record records the player's session, not a headless run");
-    if (music_path.empty()) music_path = asset_dir + "/music.wav";
     if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
     std::vector<zr::driver::Command> script;
@@ -186,6 +186,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    if (asset_dir.empty()) {
+        char* base = SDL_GetBasePath(); // the executable's folder, links resolved
+        const auto search = zr::program::find_data_dir(base ? base : "", ZORBULON_DATA_FROM_BIN);
+        SDL_free(base);
+        if (!search.found) {
+            std::cerr << "zorbulon: " << zr::program::data_dir_not_found(search) << "\n";
+            return 1;
+        }
+        asset_dir = *search.found;
+    }
+    if (music_path.empty()) music_path = asset_dir + "/music.wav";
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot.

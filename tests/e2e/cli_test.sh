@@ -30,9 +30,16 @@ printf 'click frmCover.Command1\nwait 10\ndump\n' >"$tmp/begin.script"
 
 expect 0 '^Usage: zorbulon'                -- "$zorbulon" --help
 expect 0 '^zorbulon [0-9]'                 -- "$zorbulon" --version
+expect 0 '^Usage: zorbulon'                -- "$zorbulon" -h
+expect 0 '^zorbulon [0-9]'                 -- "$zorbulon" -V
 expect 2 "unknown option '--bogus'"        -- "$zorbulon" --bogus
 expect 2 "--seed takes a whole number"     -- "$zorbulon" --seed twelve --headless --script "$tmp/ok.script"
 expect 2 "option '--script' needs a value" -- "$zorbulon" --script
+expect 2 "--scale takes a number from 0.5"  -- "$zorbulon" --scale 0.4 --headless --script "$tmp/ok.script"
+expect 2 "--scale takes a number from 0.5"  -- "$zorbulon" --scale 2x --headless --script "$tmp/ok.script"
+expect 2 "--volume takes a whole number"    -- "$zorbulon" --volume 101 --headless --script "$tmp/ok.script"
+expect 2 "--volume takes a whole number"    -- "$zorbulon" --volume loud --headless --script "$tmp/ok.script"
+expect 0 '"tick":0' -- "$zorbulon" --scale 1.5 --volume 0 --mute --fullscreen --no-autopause --headless --script "$tmp/ok.script"
 expect 2 'needs --script FILE'             -- "$zorbulon" --headless
 expect 2 'cannot read script'              -- "$zorbulon" --headless --script "$tmp/none.script"
 expect 2 "bad.script:2: expected wait N"   -- "$zorbulon" --headless --script "$tmp/bad.script"
@@ -45,6 +52,13 @@ rm "$tmp/assets/dragon.jpg"
 expect 1 'cannot load picture .*dragon.jpg' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
 echo 'not a picture' >"$tmp/assets/dragon.jpg"
 expect 1 'cannot load picture .*dragon.jpg' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
+
+# A copy of the program with no data beside it says where it looked.
+mkdir -p "$tmp/alone/bin"
+cp "$zorbulon" "$tmp/alone/bin/zorbulon"
+expect 1 "looked in:$" -- "$tmp/alone/bin/zorbulon" --headless --script "$tmp/ok.script"
+grep -qxF "  $tmp/alone/share/zorbulon" "$tmp/err" && grep -qxF "  $tmp/alone/bin/assets" "$tmp/err" ||
+  { echo "FAIL: the folders tried are not listed"; sed 's/^/  | /' "$tmp/err"; failures=$((failures + 1)); }
 
 # A missing music file is still asked for once; loading goes on.
 expect 0 '"sounds":\[\{"path":"/nowhere/tune.wav","flags":1\}\].*"frmCar":\{"loaded":true' \

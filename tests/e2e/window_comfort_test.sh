@@ -112,6 +112,8 @@ xdo windowactivate --sync "$first"
 xdo windowactivate --sync "$other"
 wait_line "$out/comfort-focus.out" '"tick":128'
 stop_game
+kill "$other_pid"
+wait "$other_pid" || true
 echo "focus: a focus loss pauses, and --no-autopause plays on"
 
 # 5. The whole game with the keyboard alone: Enter on BEGIN, Enter to start
@@ -125,16 +127,20 @@ xdo key Return
 car=$(window '^Zorbulon $')
 xdo windowactivate --sync "$car"
 xdo key Return
-until xdotool search --onlyvisible --name '^(Typing Challenge|Score)$' >/dev/null 2>&1; do
+for ((tries = 0; ; tries++)); do
+  xdotool search --onlyvisible --name '^(Typing Challenge|Score)$' >/dev/null 2>&1 && break
   kill -0 "$game_pid" || { echo "the game ended in the arcade"; exit 1; }
+  [ "$tries" -lt 300 ] || { echo "the arcade never ended"; exit 1; }
   sleep 0.4
   xdo key Tab Return || true
 done
 if typing=$(xdotool search --onlyvisible --name '^Typing Challenge$' 2>/dev/null | head -n 1) && [ -n "$typing" ]; then
   xdo windowactivate --sync "$typing"
   xdo key Return # START
-  until xdotool search --onlyvisible --name '^Score$' >/dev/null 2>&1; do
+  for ((tries = 0; ; tries++)); do
+    xdotool search --onlyvisible --name '^Score$' >/dev/null 2>&1 && break
     kill -0 "$game_pid" || { echo "the game ended in the typing challenge"; exit 1; }
+    [ "$tries" -lt 120 ] || { echo "the typing challenge never ended"; exit 1; }
     sleep 1
     xdo key Tab Return || true
   done
