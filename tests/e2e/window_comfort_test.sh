@@ -49,18 +49,24 @@ if xdotool search --onlyvisible --name '^Zorbulon $' >/dev/null 2>&1; then
   echo "Alt+Enter pressed BEGIN"
   exit 1
 fi
-stop_game
 if grep -Eq '^(keydown|keyup) (13|122)$|^click' "$out/comfort-fullscreen.script"; then
   echo "the fullscreen keys reached the game:"
   cat "$out/comfort-fullscreen.script"
   exit 1
 fi
+# Fullscreen stays across the hand-over to the next screen.
+xdo key F11
+wait_size "$cover" 1280x1024
+xdo key Return
+car=$(window '^Zorbulon $')
+wait_size "$car" 1280x1024
+stop_game
 # Black bars either side of the scaled title, which fills the height.
 for point in 2,500 1277,500; do
   colour=$(convert "$out/comfort-fullscreen.png" -format "%[pixel:p{$point}]" info:)
   [ "$colour" = "black" ] || [ "$colour" = "srgb(0,0,0)" ] || { echo "no black bar at $point: $colour"; exit 1; }
 done
-echo "fullscreen: F11 and Alt+Enter fill the screen and back; BEGIN not pressed"
+echo "fullscreen: F11 and Alt+Enter fill the screen and back without pressing BEGIN, and stay across screens"
 
 # 3. Pause: Esc stops the clock. The script dumps the state after 640
 # ticks of play; while paused no tick passes, so no dump comes however
