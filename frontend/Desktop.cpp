@@ -382,7 +382,14 @@ void Desktop::handle(const SDL_Event& e) {
         const Uint16 mod = e.key.keysym.mod;
         const bool down = e.type == SDL_KEYDOWN;
         int code = key_code(sym);
-        if (!w || !code) break;
+        if (!code) break;
+        if (!w) {
+            // The window went while the key was down (the key changed the
+            // screen): its letting go reaches no screen, as ever, but a key
+            // the front end kept for itself is free again.
+            if (!down) taken_.erase(code);
+            break;
+        }
         // The window's own keys: F11 and Alt+Enter for fullscreen, Ctrl+M
         // for the sound. They never reach the game, nor does the key's
         // letting go.

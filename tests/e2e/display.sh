@@ -40,6 +40,7 @@ stop_display() {
   display_pids=()
 }
 trap stop_display EXIT
+trap "exit 1" INT TERM # so the display goes with the check however it ends
 
 xdo() { timeout 10 xdotool "$@"; }
 
