@@ -13,6 +13,7 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Desktop.h"
+#include "frontend/Files.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "runtime/Inspect.h"
@@ -146,8 +147,7 @@ int main(int argc, char** argv) {
     if (headless && !record_path.empty())
         return bad_usage("--record records the player's session, not a headless run");
     if (music_path.empty()) music_path = asset_dir + "/music.wav";
-    if (!seed_given && !headless)
-        seed = zr::sdl::clock_seed();
+    if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
     std::vector<zr::driver::Command> script;
     if (!script_path.empty()) {
@@ -168,10 +168,30 @@ int main(int argc, char** argv) {
     // without this SDL would route that picture through OpenGL, which on a
     // machine with no GPU costs many times the memory and CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // With no display SDL would fall back to drawing into memory, and the
+    // game would wait for a player who can never see it. Only a video
+    // driver asked for by name (SDL_VIDEODRIVER) may run windows unseen.
+    const char* driver_asked = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_named = driver_asked && *driver_asked;
+    const char* no_display = "zorbulon: there is no display to show the game on";
+    const char* try_headless = "; to run a script with no windows, use --headless --script FILE\n";
+    if (!headless && !driver_named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cerr << no_display << " (neither DISPLAY nor WAYLAND_DISPLAY is set)" << try_headless;
+        return 1;
+    }
     SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO);
     if (!sdl.ok) {
         std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
+    }
+    if (!headless && !driver_named) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver != "x11" && driver != "wayland") {
+            const char* display = std::getenv("DISPLAY");
+            std::cerr << no_display << " (cannot open the display"
+                      << (display ? std::string(" ") + display : std::string()) << ")" << try_headless;
+            return 1;
+        }
     }
     zr::sdl::Assets assets(asset_dir);
     std::optional<zr::sdl::Sound> sound;
@@ -213,6 +233,9 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << "\n";
         return 2;
     } catch (const zr::sdl::AssetError& e) {
+        std::cerr << "zorbulon: " << e.what() << "\n";
+        return 1;
+    } catch (const zr::sdl::WriteError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
     }
