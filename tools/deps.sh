@@ -11,7 +11,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # The end-to-end checks open real windows on a virtual display, press
   # keys and click there, and take screenshots.
-  packages+=(xvfb xauth xdotool imagemagick python3)
+  packages+=(xvfb xauth xdotool x11-utils openbox imagemagick python3)
 fi
 
 missing=()
