@@ -62,6 +62,18 @@ for round in $(seq "$rounds"); do
 done
 echo "$rounds rounds: Alt+F4, End the Show, TERM and INT all ended with 0"
 
+# Music that is not a regular file (a FIFO no one writes to) gets the
+# chime and a warning; the game never waits on it.
+rm -f "$out/close-music.fifo" && mkfifo "$out/close-music.fifo"
+SDL_AUDIODRIVER=dummy "$zorbulon" --music "$out/close-music.fifo" 2>"$out/close-music.err" &
+game_pid=$!
+click "$(window '^Form1$')" 340 525
+window '^Zorbulon $' >/dev/null
+stop_game
+grep -q "cannot play $out/close-music.fifo: not a regular file" "$out/close-music.err" ||
+  { echo "no warning for the FIFO: $(cat "$out/close-music.err")"; exit 1; }
+echo "--music FIFO: a warning, and the game played on"
+
 # A recording that cannot be written ends the game at once, saying why.
 status=0
 SDL_AUDIODRIVER=dummy timeout 10 "$zorbulon" --record /dev/full 2>"$out/close-full.err" || status=$?
