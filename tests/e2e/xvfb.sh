@@ -73,7 +73,7 @@ stop_game() {
 # at it, so it is tried again until the window turns up.
 window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -92,9 +92,22 @@ corner() {
   Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
 }
 
+# settle WINDOW: waits until the window stays where it is, as a window
+# manager may still be placing a window that has just been shown; sets X
+# and Y as corner does.
+settle() {
+  local last=""
+  for _ in $(seq 50); do
+    corner "$1" || return 1
+    [ "$X,$Y" = "$last" ] && return 0
+    last="$X,$Y"
+    sleep 0.1
+  done
+}
+
 # click WINDOW X Y: a click at a point of the window's client area, in pixels.
 click() {
-  corner "$1"
+  settle "$1"
   xdo mousemove $((X + $2)) $((Y + $3)) click 1
 }
 
