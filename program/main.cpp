@@ -41,8 +41,9 @@ Dodge the falling dragons, then type your way to a bonus.
   --help            show this help and exit
   --version         show the version and exit
 
-Exit status: 0 when the game or the script ends, 1 after a run-time error
-or when a picture or font cannot be loaded, 2 for a bad option or script line.
+Exit status: 0 when the game or the script ends, 1 after a run-time error,
+when a picture or font cannot be loaded, a file cannot be written or there is
+no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
