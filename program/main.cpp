@@ -180,19 +180,18 @@ int main(int argc, char** argv) {
         std::cerr << no_display << " (neither DISPLAY nor WAYLAND_DISPLAY is set)" << try_headless;
         return 1;
     }
+    if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO);
+    if (!sdl.ok && !headless && !driver_named) {
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << no_display << " (cannot open the display"
+                  << (display ? std::string(" ") + display : std::string()) << ": " << SDL_GetError() << ")"
+                  << try_headless;
+        return 1;
+    }
     if (!sdl.ok) {
         std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
-    }
-    if (!headless && !driver_named) {
-        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if (driver != "x11" && driver != "wayland") {
-            const char* display = std::getenv("DISPLAY");
-            std::cerr << no_display << " (cannot open the display"
-                      << (display ? std::string(" ") + display : std::string()) << ")" << try_headless;
-            return 1;
-        }
     }
     zr::sdl::Assets assets(asset_dir);
     std::optional<zr::sdl::Sound> sound;

@@ -78,7 +78,9 @@ window() {
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  echo "no window titled '$1'" >&2
+  local server=running
+  kill -0 "$xvfb_pid" 2>/dev/null || server="gone"
+  echo "no window titled '$1' (the X server on $DISPLAY: $server)" >&2
   return 1
 }
 
