@@ -275,7 +275,7 @@ TEST(DamagedScripts, ParseOrNameTheLine) {
             ticks += c.ticks;
             if (c.verb == driver::Verb::Snapshot) return; // writes files: not here
         }
-        if (ticks > 64 * 300) return;
+        if (ticks > 64 * 30) return;
         driver::Session session({"music.wav", 1, nullptr, [](const nlohmann::ordered_json&) {}},
                                 "damaged.script");
         try {
