@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "runtime/KeyCodes.h"
 
@@ -107,10 +109,7 @@ int shift_state(Uint16 mod) {
 Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, DesktopOptions options)
     : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound),
       options_(std::move(options)), fullscreen_(options_.fullscreen) {
-    if (!options_.record_path.empty()) {
-        record_.open(options_.record_path);
-        if (!record_) throw AssetError("cannot write " + options_.record_path);
-    }
+    if (!options_.record_path.empty()) record_.open(options_.record_path);
     // A window icon is shown small; 64 pixels square is plenty. The game
     // runs without its icon if it is missing.
     try {
@@ -133,10 +132,10 @@ void Desktop::record(driver::Command command) {
         driver::Command wait;
         wait.verb = driver::Verb::Wait;
         wait.ticks = runtime_.ticks() - recorded_at_;
-        record_ << driver::format_command(wait) << '\n';
+        record_.write_line(driver::format_command(wait));
         recorded_at_ = runtime_.ticks();
     }
-    record_ << driver::format_command(command) << std::endl;
+    record_.write_line(driver::format_command(command));
 }
 
 Desktop::Window* Desktop::window_of(Uint32 window_id) {
@@ -171,14 +170,14 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                      physical(w->width, options_.scale), physical(w->height, options_.scale),
                                      flags));
-    if (!w->window) throw AssetError(std::string("cannot open a window: ") + SDL_GetError());
+    if (!w->window) throw AssetError("cannot open a window for " + form.name() + ": " + SDL_GetError());
     if (icon_) SDL_SetWindowIcon(w->window.get(), icon_.get());
     // The software renderer draws into the window's own surface: with no
     // GPU it is far lighter than the OpenGL path, and the game's flat
     // pictures need nothing more. It cannot wait for the display's refresh,
     // so each tick's picture is presented as soon as it is drawn.
     w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!w->renderer) throw AssetError(std::string("cannot draw in a window: ") + SDL_GetError());
+    if (!w->renderer) throw AssetError("cannot draw in the window of " + form.name() + ": " + SDL_GetError());
     w->painter = std::make_unique<Painter>(w->renderer.get(), assets_, w->layouts);
     windows_.push_back(std::move(w));
     return *windows_.back();
@@ -526,8 +525,10 @@ void Desktop::run(const std::vector<driver::Command>& script,
         if (session_.started()) return;
         session_.start();
         if (record_.is_open()) {
-            record_ << "seed " << runtime_.clock_seed() << '\n'
-                    << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height << '\n';
+            record_.write_line("seed " + std::to_string(runtime_.clock_seed()));
+            std::ostringstream screen;
+            screen << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height;
+            record_.write_line(screen.str());
             recorded_at_ = runtime_.ticks();
         }
     };
@@ -561,32 +562,33 @@ void Desktop::run(const std::vector<driver::Command>& script,
             after_first_frame();
             after_first_frame_done = true;
         }
-        // Paused, the clock stands still: nothing ticks, and play resumes
-        // a whole tick after the pause ends.
+        // Sleep until the next tick is due, then take all the input that
+        // came meanwhile. The game only moves on ticks, so input handled
+        // just before a tick has the same effect as input handled as it
+        // came. Not SDL_WaitEventTimeout: while it waits, each input event
+        // makes SDL post a wake-up message to one of our windows over its
+        // second X connection, and when that window is closed by the very
+        // click or key that woke it, the X server can take the window's
+        // destruction first; the message then fails with BadWindow, and
+        // Xlib ends the program with status 1 when SDL closes that
+        // connection at exit.
+        for (;;) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= next_tick) break;
+            SDL_Delay(static_cast<Uint32>((next_tick - now) * 1000 / frequency) + 1);
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            handle(event);
+            if (runtime_.ended()) break;
+        }
+        if (runtime_.ended()) break;
+        // Paused, the clock stands still: no tick passes, and the windows
+        // are still looked after at the same pace.
         if (paused_) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 250)) {
-                handle(event);
-                while (SDL_PollEvent(&event))
-                    handle(event);
-            }
             next_tick = SDL_GetPerformanceCounter() + tick_length;
             continue;
         }
-        // Input is handled as it comes until the next tick is due.
-        for (;;) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            if (now >= next_tick || paused_) break;
-            int wait_ms = static_cast<int>((next_tick - now) * 1000 / frequency) + 1;
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, wait_ms)) {
-                handle(event);
-                while (SDL_PollEvent(&event))
-                    handle(event);
-            }
-            if (runtime_.ended()) return;
-        }
-        if (paused_) continue;
         runtime_.tick();
         play_script();
         if (sound_) sound_->pump();
@@ -597,6 +599,8 @@ void Desktop::run(const std::vector<driver::Command>& script,
         Uint64 now = SDL_GetPerformanceCounter();
         if (now > next_tick + tick_length) next_tick = now + tick_length;
     }
+    // The last check that the recording reached its file whole.
+    record_.close();
 }
 
 } // namespace zr::sdl

@@ -8,7 +8,6 @@
 
 #include <SDL.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Controllers.h"
+#include "frontend/Files.h"
 #include "frontend/Handles.h"
 #include "frontend/Painter.h"
 #include "frontend/Sound.h"
@@ -35,7 +35,8 @@ struct DesktopOptions {
 
 class Desktop {
 public:
-    // The session's game is started before the first frame.
+    // The session's game is started before the first frame. A recording
+    // that cannot be written throws WriteError, here or while playing.
     Desktop(driver::Session& session, Assets& assets, Sound* sound, DesktopOptions options);
     ~Desktop();
     Desktop(const Desktop&) = delete;
@@ -69,7 +70,7 @@ private:
     Sound* sound_;
     DesktopOptions options_;
     std::vector<std::unique_ptr<Window>> windows_;
-    std::ofstream record_;
+    LineFile record_;
     int64_t recorded_at_ = 0;
     SurfacePtr icon_;
     bool first_frame_noted_ = false;

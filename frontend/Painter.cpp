@@ -127,6 +127,7 @@ const Painter::Picture& Painter::picture(const std::string& name, int w, int h, 
     made.w = surface->w;
     made.h = surface->h;
     made.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    if (!made.texture) throw AssetError("cannot draw picture " + name + ": " + SDL_GetError());
     SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
     return pictures_.emplace(key, std::move(made)).first->second;
 }

@@ -16,7 +16,8 @@ namespace zr::sdl {
 SurfacePtr render_offscreen(const Form& form, Assets& assets, const PaintState& state = {},
                             double scale = 1.0);
 
-// Throws AssetError when the file cannot be written.
+// Throws WriteError when the file cannot be written, AssetError when the
+// form cannot be drawn.
 void save_snapshot(const Form& form, Assets& assets, const std::string& png_path, double scale = 1.0);
 
 } // namespace zr::sdl

@@ -11,6 +11,7 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Desktop.h"
+#include "frontend/Files.h"
 #include "frontend/Libraries.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
@@ -53,8 +54,9 @@ the button shown (or starts play), Tab chooses another. A gamepad plays too:
 stick or D-pad to move, X, Y, B for A, S, D, A to confirm, Back to choose,
 Start to pause.
 
-Exit status: 0 when the game or the script ends, 1 after a run-time error
-or when a picture or font cannot be loaded, 2 for a bad option or script line.
+Exit status: 0 when the game or the script ends, 1 after a run-time error,
+when a picture or font cannot be loaded, a file cannot be written or there is
+no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
@@ -201,7 +203,26 @@ int main(int argc, char** argv) {
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot.
+    // With no display SDL would fall back to drawing into memory, and the
+    // game would wait for a player who can never see it. Only a video
+    // driver asked for by name (SDL_VIDEODRIVER) may run windows unseen.
+    const char* driver_asked = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_named = driver_asked && *driver_asked;
+    const char* no_display = "zorbulon: there is no display to show the game on";
+    const char* try_headless = "; to run a script with no windows, use --headless --script FILE\n";
+    if (!headless && !driver_named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cerr << no_display << " (neither DISPLAY nor WAYLAND_DISPLAY is set)" << try_headless;
+        return 1;
+    }
+    if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     zr::sdl::Libraries sdl(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    if (!sdl.ok() && !headless && !driver_named) {
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << no_display << " (cannot open the display"
+                  << (display ? std::string(" ") + display : std::string()) << ": " << sdl.error() << ")"
+                  << try_headless;
+        return 1;
+    }
     if (!sdl.ok()) {
         std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
         return 1;
@@ -254,6 +275,9 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << "\n";
         return 2;
     } catch (const zr::sdl::AssetError& e) {
+        std::cerr << "zorbulon: " << e.what() << "\n";
+        return 1;
+    } catch (const zr::sdl::WriteError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
     }

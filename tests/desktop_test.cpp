@@ -19,7 +19,7 @@ using namespace zr;
 namespace {
 
 // Moves the pad from SDL's joystick update, by what the game shows: push
-// right until the hero has walked, then press Y, then quit.
+// right until the hero has walked, then press and let go of Y, then quit.
 struct PadPlayer {
     driver::Session* session = nullptr;
     SDL_Joystick* stick = nullptr;
@@ -47,10 +47,13 @@ struct PadPlayer {
             stage = 2;
         } else if (stage == 2 && car.tmrSlowMovement.Enabled()) {
             SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_Y, 0);
+            stage = 3;
+        } else if (stage == 3) {
+            // Quit once the button's letting go is on its way.
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
-            stage = 3;
+            stage = 4;
         }
     }
 };
@@ -94,7 +97,7 @@ TEST(Desktop, AVirtualGamepadPlaysTheArcade) {
     SDL_JoystickClose(player.stick);
     SDL_JoystickDetachVirtual(index);
 
-    EXPECT_EQ(player.stage, 3);
+    EXPECT_EQ(player.stage, 4);
     frmCar& car = session.game().car;
     EXPECT_GE(car.imgMain.Left, player.start + 1000);
     EXPECT_TRUE(car.tmrSlowMovement.Enabled());
