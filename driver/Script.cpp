@@ -261,8 +261,6 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
             c.value = json::parse(trim(rest.substr(rest.find(args[0]) + args[0].size())), nullptr, false);
             if (!(c.value.is_number() || c.value.is_boolean() || c.value.is_string()))
                 throw bad("expected a number, true, false or a JSON string as the value");
-            if (c.value.is_number_float() && !std::isfinite(c.value.get<double>()))
-                throw bad("the value is too large to be a number the game can hold");
             break;
         }
         case Verb::Snapshot:
