@@ -60,16 +60,9 @@ no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
-    std::cerr << "zorbulon: " << what << "\nTry 'zorbulon --help' for more information.\n";
+    std::cerr << "zorbulon: " << zr::driver::printable(what)
+              << "\nTry 'zorbulon --help' for more information.\n";
     return 2;
-}
-
-std::string read_file(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return text.str();
 }
 
 // Every picture the screens use, so all of them are checked at start.
@@ -82,9 +75,7 @@ std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
     return {names.begin(), names.end()};
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Pictures are decoded, scaled and let go; with a fixed threshold their
     // large buffers go straight back to the system instead of staying in
     // the heap for the rest of the game.
@@ -108,13 +99,11 @@ int main(int argc, char** argv) {
     for (int opt; (opt = getopt_long(argc, argv, ":hV", options, nullptr)) != -1;) {
         switch (opt) {
         case 's': {
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long n = std::strtoull(optarg, &end, 10);
-            if (!*optarg || *end || errno || n > 4294967295ULL || optarg[0] == '-')
+            auto n = zr::driver::parse_seed(optarg);
+            if (!n)
                 return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") +
                                  optarg + "'");
-            seed = static_cast<uint32_t>(n);
+            seed = *n;
             seed_given = true;
             break;
         }
@@ -178,11 +167,11 @@ int main(int argc, char** argv) {
 
     std::vector<zr::driver::Command> script;
     if (!script_path.empty()) {
-        bool ok = false;
-        std::string text = read_file(script_path, ok);
-        if (!ok) return bad_usage("cannot read script " + script_path);
         try {
-            script = zr::driver::parse_script(text, script_path);
+            script = zr::driver::parse_script(zr::driver::read_script(script_path), script_path);
+        } catch (const zr::driver::ScriptFileError& e) {
+            std::cerr << "zorbulon: " << e.what() << "\n";
+            return 2;
         } catch (const zr::driver::ScriptError& e) {
             std::cerr << e.what() << "\n";
             return 2;
@@ -289,4 +278,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Anything that escapes is a fault of the program, never of its input:
+    // said as such, with a failing status, after the windows and the sound
+    // have been let go on the way out.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "zorbulon: internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "zorbulon: internal error: an unknown exception\n";
+    }
+    return 1;
 }
