@@ -12,18 +12,32 @@ start_display() {
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "$1x24" -dpi "$2" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   display_pids=($!)
-  for _ in $(seq 200); do [ -s "$fd_file" ] && break; sleep 0.05; done
+  for _ in $(seq 1200); do [ -s "$fd_file" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n 1 "$fd_file")"
   rm -f "$fd_file"
-  for _ in $(seq 100); do xdo getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+  # On a busy machine a new server can take seconds to answer its first
+  # client; a window manager or game started before then finds no display.
+  local answering=""
+  for _ in $(seq 1200); do
+    xdo getmouselocation >/dev/null 2>&1 && answering=1 && break
+    sleep 0.05
+  done
+  [ -n "$answering" ] || { echo "Xvfb gave no display"; exit 1; }
   if [ "${3:-}" = openbox ]; then
-    openbox >/dev/null 2>&1 &
+    openbox --sm-disable >/dev/null 2>&1 &
     display_pids+=($!)
-    # The window manager is up once it says it can activate windows.
-    for _ in $(seq 200); do
-      [[ "$(xprop -root _NET_SUPPORTED 2>/dev/null || true)" == *_NET_ACTIVE_WINDOW* ]] && break
+    # The window manager is up once it says it can activate windows. On a
+    # busy machine that can take a while; a check never goes on without it.
+    local up=""
+    for _ in $(seq 600); do
+      [[ "$(xprop -root _NET_SUPPORTED 2>/dev/null || true)" == *_NET_ACTIVE_WINDOW* ]] && up=1 && break
       sleep 0.05
     done
+    if [ -z "$up" ]; then
+      echo "openbox did not start on $DISPLAY"
+      ps -o pid,stat,etime,args -p "${display_pids[*]}" | cat
+      exit 1
+    fi
   fi
 }
 
@@ -63,19 +77,34 @@ stop_game() {
 }
 
 # window NAME [BESIDES]: a shown window of that name, other than BESIDES,
-# once it is there. A search can meet a window just going away, so it is
-# tried again.
+# once it is there and can be asked its size. A search can meet a window
+# just going away, so it is tried again.
 window() {
   local id
   for _ in $(seq 150); do
     id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -n "$id" ] && xdo getwindowgeometry "$id" >/dev/null 2>&1 && { echo "$id"; return 0; }
     sleep 0.1
   done
   echo "no window named '$1'" >&2
   return 1
 }
-size_of() { (eval "$(xdo getwindowgeometry --shell "$1")" && echo "${WIDTH}x${HEIGHT}"); }
+size_of() {
+  local geometry
+  geometry=$(xdo getwindowgeometry --shell "$1" 2>/dev/null) || { echo "gone"; return 0; }
+  (eval "$geometry" && echo "${WIDTH}x${HEIGHT}")
+}
+
+# activate WINDOW: gives the window the keyboard through the window
+# manager, trying again while a busy manager is still catching up.
+activate() {
+  for _ in $(seq 10); do
+    xdo windowactivate --sync "$1" >/dev/null 2>&1 && return 0
+    sleep 0.3
+  done
+  echo "window $1 could not be activated"
+  exit 1
+}
 
 # wait_size WINDOW WxH: until the window's client area has that size.
 wait_size() {

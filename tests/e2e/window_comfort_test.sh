@@ -32,7 +32,7 @@ echo "scale: $size by default on 3840 x 2160, 672x549 at --scale 1"
 start_display 1280x1024 96 openbox
 start_game "$out/comfort-fullscreen.out" --seed 1 --record "$out/comfort-fullscreen.script"
 cover=$(window '^Form1$')
-xdo windowactivate --sync "$cover"
+activate "$cover"
 wait_size "$cover" 672x549
 xdo key F11
 wait_size "$cover" 1280x1024
@@ -74,7 +74,7 @@ echo "fullscreen: F11 and Alt+Enter fill the screen and back without pressing BE
 printf 'click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\nwait 640\ndump\n' >"$out/comfort-pause.setup"
 start_game "$out/comfort-pause.out" --seed 2 --script "$out/comfort-pause.setup" --record "$out/comfort-pause.script"
 car=$(window '^Zorbulon $')
-xdo windowactivate --sync "$car"
+activate "$car"
 xdo key Escape
 sleep 1
 import -window "$car" "$out/comfort-paused-1.png"
@@ -99,23 +99,23 @@ printf 'wait 128\ndump\n' >"$out/comfort-focus.setup"
 start_game "$out/comfort-focus.out" --seed 2 --script "$out/comfort-focus.setup"
 first_pid=$game_pid
 first=$(window '^Form1$')
-xdo windowactivate --sync "$first"
+activate "$first"
 SDL_AUDIODRIVER=dummy "$zorbulon" --seed 3 --scale 0.5 >/dev/null &
 other_pid=$!
 display_pids+=("$other_pid")
 other=$(window '^Form1$' "$first")
-xdo windowactivate --sync "$other"
+activate "$other"
 sleep 3
 [ ! -s "$out/comfort-focus.out" ] || { echo "the game played on without the keyboard"; exit 1; }
-xdo windowactivate --sync "$first"
+activate "$first"
 xdo key Escape
 wait_line "$out/comfort-focus.out" '"tick":128'
 game_pid=$first_pid
 stop_game
 start_game "$out/comfort-focus.out" --seed 2 --no-autopause --script "$out/comfort-focus.setup"
 first=$(window '^Form1$' "$other")
-xdo windowactivate --sync "$first"
-xdo windowactivate --sync "$other"
+activate "$first"
+activate "$other"
 wait_line "$out/comfort-focus.out" '"tick":128'
 stop_game
 kill "$other_pid"
@@ -128,10 +128,10 @@ echo "focus: a focus loss pauses, and --no-autopause plays on"
 # Show. The recording replays to the same end.
 start_game "$out/comfort-keys.out" --seed 3 --record "$out/comfort-keys.script"
 cover=$(window '^Form1$')
-xdo windowactivate --sync "$cover"
+activate "$cover"
 xdo key Return
 car=$(window '^Zorbulon $')
-xdo windowactivate --sync "$car"
+activate "$car"
 xdo key Return
 for ((tries = 0; ; tries++)); do
   xdotool search --onlyvisible --name '^(Typing Challenge|Score)$' >/dev/null 2>&1 && break
@@ -141,7 +141,7 @@ for ((tries = 0; ; tries++)); do
   xdo key Tab Return || true
 done
 if typing=$(xdotool search --onlyvisible --name '^Typing Challenge$' 2>/dev/null | head -n 1) && [ -n "$typing" ]; then
-  xdo windowactivate --sync "$typing"
+  activate "$typing"
   xdo key Return # START
   for ((tries = 0; ; tries++)); do
     xdotool search --onlyvisible --name '^Score$' >/dev/null 2>&1 && break
@@ -152,7 +152,7 @@ if typing=$(xdotool search --onlyvisible --name '^Typing Challenge$' 2>/dev/null
   done
 fi
 final=$(window '^Score$')
-xdo windowactivate --sync "$final"
+activate "$final"
 xdo key Return # Reveal
 sleep 0.3
 xdo key Tab Return # End the Show
