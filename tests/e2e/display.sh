@@ -24,20 +24,33 @@ start_display() {
   done
   [ -n "$answering" ] || { echo "Xvfb gave no display"; exit 1; }
   if [ "${3:-}" = openbox ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    display_pids+=($!)
     # The window manager is up once it says it can activate windows. On a
-    # busy machine that can take a while; a check never goes on without it.
-    local up=""
-    for _ in $(seq 600); do
-      [[ "$(xprop -root _NET_SUPPORTED 2>/dev/null || true)" == *_NET_ACTIVE_WINDOW* ]] && up=1 && break
-      sleep 0.05
+    # busy machine it now and then gives up while starting, so it is
+    # started again; a check never goes on without it.
+    local up="" wm_log
+    wm_log=$(mktemp)
+    for _ in 1 2 3; do
+      openbox --sm-disable >/dev/null 2>"$wm_log" &
+      local wm=$!
+      for _ in $(seq 400); do
+        [[ "$(xprop -root _NET_SUPPORTED 2>/dev/null || true)" == *_NET_ACTIVE_WINDOW* ]] && up=1 && break
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.05
+      done
+      if [ -n "$up" ]; then
+        display_pids+=("$wm")
+        break
+      fi
+      kill "$wm" 2>/dev/null || true
+      wait "$wm" 2>/dev/null || true
     done
     if [ -z "$up" ]; then
-      echo "openbox did not start on $DISPLAY"
-      ps -o pid,stat,etime,args -p "${display_pids[*]}" | cat
+      echo "openbox did not start on $DISPLAY:"
+      cat "$wm_log"
+      rm -f "$wm_log"
       exit 1
     fi
+    rm -f "$wm_log"
   fi
 }
 

@@ -32,13 +32,21 @@ xdo() { timeout 10 xdotool "$@"; }
 
 # start_wm: openbox manages the windows from here on: frames, focus, and
 # closing with Alt+F4 as a player would.
+# On a busy machine openbox now and then gives up while starting, so it is
+# started again.
 start_wm() {
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 200); do
-    xdo get_num_desktops >/dev/null 2>&1 && return 0
-    sleep 0.05
+  for _ in 1 2 3; do
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 400); do
+      xdo get_num_desktops >/dev/null 2>&1 && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
   done
+  wm_pid=""
   echo "openbox did not start"
   exit 1
 }
