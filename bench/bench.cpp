@@ -240,14 +240,17 @@ struct VirtualDisplay {
             _exit(127);
         }
         close(fds[1]);
-        char number[32] = {};
-        ssize_t n = read(fds[0], number, sizeof number - 1);
+        // The display's number, then a newline, once it takes connections.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (n <= 0) {
+        if (number.empty()) {
             std::fprintf(stderr, "zorbulon_bench: cannot start Xvfb\n");
             std::exit(1);
         }
-        std::string name = ":" + std::string(number, std::strcspn(number, "\n"));
+        std::string name = ":" + number;
         setenv("DISPLAY", name.c_str(), 1);
         display = XOpenDisplay(name.c_str());
         if (!display) {

@@ -69,96 +69,126 @@ std::string number_text(double n) {
     return out.str();
 }
 
+// One command from a line already trimmed, neither blank nor a comment.
+Command parse_line(const std::string& line, int line_number, const std::string& file);
+
 } // namespace
+
+ScriptReader::ScriptReader(std::istream& in, std::string file) : in_(&in), file_(std::move(file)) {}
+
+ScriptReader::ScriptReader(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {}
+
+bool ScriptReader::read_line(std::string& line) {
+    if (in_) return static_cast<bool>(std::getline(*in_, line));
+    if (at_ >= text_.size()) return false;
+    size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line.assign(text_.substr(at_, end - at_));
+    at_ = end + 1;
+    return true;
+}
+
+bool ScriptReader::next(Command& command) {
+    for (std::string raw; read_line(raw);) {
+        ++line_number_;
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        command = parse_line(line, line_number_, file_);
+        return true;
+    }
+    return false;
+}
 
 std::vector<Command> parse_script(const std::string& text, const std::string& file) {
     std::vector<Command> commands;
-    std::istringstream in(text);
-    int line_number = 0;
-    for (std::string raw; std::getline(in, raw);) {
-        ++line_number;
-        std::string line = trim(raw);
-        if (line.empty() || line[0] == '#') continue;
-        auto bad = [&](const std::string& what) { return ScriptError(file, line_number, what); };
-        size_t space = line.find_first_of(" \t");
-        std::string verb = line.substr(0, space),
-                    rest = space == std::string::npos ? "" : trim(line.substr(space));
-        Command c;
-        c.line = line_number;
-        bool known = false;
-        for (const auto& v : verbs)
-            if (verb == v.name) c.verb = v.verb, known = true;
-        if (!known) throw bad("unknown command '" + verb + "'");
-        std::vector<std::string> args = words(rest);
-        auto need = [&](size_t count, const char* usage) {
-            if (args.size() != count) throw bad(std::string("expected ") + usage);
-        };
-        auto number = [&](size_t i, const char* usage) {
-            double n = 0;
-            if (!to_number(args[i], n)) throw bad(std::string("expected ") + usage);
-            return n;
-        };
-        switch (c.verb) {
-        case Verb::Seed:
-            need(1, "seed N");
-            c.x = number(0, "seed N, a whole number from 0 to 4294967295");
-            if (c.x < 0 || c.x > 4294967295.0 || c.x != std::trunc(c.x))
-                throw bad("expected seed N, a whole number from 0 to 4294967295");
-            break;
-        case Verb::Screen:
-        case Verb::Resize:
-            need(2, "W H in twips");
-            c.x = number(0, "W H in twips");
-            c.y = number(1, "W H in twips");
-            if (c.x <= 0 || c.y <= 0 || c.x > 1e7 || c.y > 1e7)
-                throw bad("sizes must be above 0 and at most 10000000");
-            break;
-        case Verb::Wait:
-            need(1, "wait N, wait Ns or wait Nms");
-            if (!to_ticks(args[0], c.ticks)) throw bad("expected wait N, wait Ns or wait Nms");
-            break;
-        case Verb::KeyDown:
-        case Verb::KeyUp:
-        case Verb::Key:
-            need(1, "a key code");
-            c.x = number(0, "a key code from 0 to 255");
-            if (c.x < 0 || c.x > 255 || c.x != std::trunc(c.x))
-                throw bad("expected a key code from 0 to 255");
-            break;
-        case Verb::Type:
-            c.value = json::parse(rest, nullptr, false);
-            if (!c.value.is_string()) throw bad("expected type \"TEXT\" with a JSON string");
-            break;
-        case Verb::Click:
-        case Verb::Close:
-            need(1, c.verb == Verb::Click ? "click FORM.CONTROL" : "close FORM");
-            c.target = args[0];
-            break;
-        case Verb::ClickAt:
-            need(2, "clickat X Y in twips");
-            c.x = number(0, "clickat X Y in twips");
-            c.y = number(1, "clickat X Y in twips");
-            break;
-        case Verb::Set: {
-            if (args.size() < 2) throw bad("expected set PATH VALUE");
-            c.target = args[0];
-            c.value = json::parse(trim(rest.substr(rest.find(args[0]) + args[0].size())), nullptr, false);
-            if (!(c.value.is_number() || c.value.is_boolean() || c.value.is_string()))
-                throw bad("expected a number, true, false or a JSON string as the value");
-            break;
-        }
-        case Verb::Snapshot:
-            need(1, "snapshot FILE.png");
-            c.target = args[0];
-            break;
-        case Verb::Dump:
-            need(0, "dump with nothing after it");
-            break;
-        }
+    ScriptReader reader(std::string_view(text), file);
+    for (Command c; reader.next(c);)
         commands.push_back(std::move(c));
-    }
     return commands;
 }
+
+namespace {
+
+Command parse_line(const std::string& line, int line_number, const std::string& file) {
+    auto bad = [&](const std::string& what) { return ScriptError(file, line_number, what); };
+    size_t space = line.find_first_of(" \t");
+    std::string verb = line.substr(0, space),
+                rest = space == std::string::npos ? "" : trim(line.substr(space));
+    Command c;
+    c.line = line_number;
+    bool known = false;
+    for (const auto& v : verbs)
+        if (verb == v.name) c.verb = v.verb, known = true;
+    if (!known) throw bad("unknown command '" + verb + "'");
+    std::vector<std::string> args = words(rest);
+    auto need = [&](size_t count, const char* usage) {
+        if (args.size() != count) throw bad(std::string("expected ") + usage);
+    };
+    auto number = [&](size_t i, const char* usage) {
+        double n = 0;
+        if (!to_number(args[i], n)) throw bad(std::string("expected ") + usage);
+        return n;
+    };
+    switch (c.verb) {
+    case Verb::Seed:
+        need(1, "seed N");
+        c.x = number(0, "seed N, a whole number from 0 to 4294967295");
+        if (c.x < 0 || c.x > 4294967295.0 || c.x != std::trunc(c.x))
+            throw bad("expected seed N, a whole number from 0 to 4294967295");
+        break;
+    case Verb::Screen:
+    case Verb::Resize:
+        need(2, "W H in twips");
+        c.x = number(0, "W H in twips");
+        c.y = number(1, "W H in twips");
+        if (c.x <= 0 || c.y <= 0 || c.x > 1e7 || c.y > 1e7)
+            throw bad("sizes must be above 0 and at most 10000000");
+        break;
+    case Verb::Wait:
+        need(1, "wait N, wait Ns or wait Nms");
+        if (!to_ticks(args[0], c.ticks)) throw bad("expected wait N, wait Ns or wait Nms");
+        break;
+    case Verb::KeyDown:
+    case Verb::KeyUp:
+    case Verb::Key:
+        need(1, "a key code");
+        c.x = number(0, "a key code from 0 to 255");
+        if (c.x < 0 || c.x > 255 || c.x != std::trunc(c.x)) throw bad("expected a key code from 0 to 255");
+        break;
+    case Verb::Type:
+        c.value = json::parse(rest, nullptr, false);
+        if (!c.value.is_string()) throw bad("expected type \"TEXT\" with a JSON string");
+        break;
+    case Verb::Click:
+    case Verb::Close:
+        need(1, c.verb == Verb::Click ? "click FORM.CONTROL" : "close FORM");
+        c.target = args[0];
+        break;
+    case Verb::ClickAt:
+        need(2, "clickat X Y in twips");
+        c.x = number(0, "clickat X Y in twips");
+        c.y = number(1, "clickat X Y in twips");
+        break;
+    case Verb::Set: {
+        if (args.size() < 2) throw bad("expected set PATH VALUE");
+        c.target = args[0];
+        c.value = json::parse(trim(rest.substr(rest.find(args[0]) + args[0].size())), nullptr, false);
+        if (!(c.value.is_number() || c.value.is_boolean() || c.value.is_string()))
+            throw bad("expected a number, true, false or a JSON string as the value");
+        break;
+    }
+    case Verb::Snapshot:
+        need(1, "snapshot FILE.png");
+        c.target = args[0];
+        break;
+    case Verb::Dump:
+        need(0, "dump with nothing after it");
+        break;
+    }
+    return c;
+}
+
+} // namespace
 
 std::string format_command(const Command& c) {
     switch (c.verb) {
@@ -301,21 +331,41 @@ int64_t Session::run(const Command& c) {
     return 0;
 }
 
+bool Session::play_one(const Command& c) {
+    int64_t ticks = run(c);
+    for (int64_t i = 0; i < ticks && !runtime_.ended(); ++i)
+        runtime_.tick();
+    return !runtime_.ended();
+}
+
 void Session::play(const std::vector<Command>& script) {
-    for (const Command& c : script) {
-        int64_t ticks = run(c);
-        for (int64_t i = 0; i < ticks && !runtime_.ended(); ++i)
-            runtime_.tick();
-        if (runtime_.ended()) return;
-    }
+    for (const Command& c : script)
+        if (!play_one(c)) return;
     start();
+}
+
+void Session::play(ScriptReader& script) {
+    for (Command c; script.next(c);)
+        if (!play_one(c)) return;
+    start();
+}
+
+ScriptSummary check_script(ScriptReader& script) {
+    ScriptSummary summary;
+    for (Command c; script.next(c);)
+        summary.snapshots = summary.snapshots || c.verb == Verb::Snapshot;
+    return summary;
 }
 
 HeadlessRun run_headless(const std::string& script_text, const HeadlessOptions& options,
                          const std::string& file) {
     HeadlessRun result;
     try {
-        auto commands = parse_script(script_text, file);
+        // Every line is checked before any runs, then the text is read
+        // again as it plays: commands are never all held at once.
+        ScriptReader check(std::string_view(script_text), file);
+        check_script(check);
+        ScriptReader commands(std::string_view(script_text), file);
         auto collect = [&](const nlohmann::ordered_json& j) { result.dumps.push_back(j); };
         Session session(
             {options.music_path, options.seed, options.snapshot, options.on_dump ? options.on_dump : collect},

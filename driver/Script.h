@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +58,36 @@ struct Command {
     nlohmann::json value; // type and set
 };
 
+// Reads a script one command at a time, from a stream or from text held
+// elsewhere, so a long script never sits in memory as commands.
+class ScriptReader {
+public:
+    ScriptReader(std::istream& in, std::string file);
+    ScriptReader(std::string_view text, std::string file);
+
+    // The next command, skipping blank lines and comments; false at the
+    // end. Throws ScriptError for a bad line.
+    bool next(Command& command);
+
+private:
+    bool read_line(std::string& line);
+
+    std::istream* in_ = nullptr;
+    std::string_view text_;
+    size_t at_ = 0;
+    std::string file_;
+    int line_number_ = 0;
+};
+
+// What a script asks of the program, found by reading it through once.
+struct ScriptSummary {
+    bool snapshots = false; // it draws: the pictures and fonts are needed
+};
+
+// Checks every line of a script, so that a bad line stops it before
+// anything runs. Throws ScriptError.
+ScriptSummary check_script(ScriptReader& script);
+
 // Checks every line before anything runs.
 std::vector<Command> parse_script(const std::string& text, const std::string& file);
 
@@ -85,8 +117,10 @@ public:
     // Runs a whole script with no real time: each wait lets its ticks pass
     // at once. Stops early when the program ends.
     void play(const std::vector<Command>& script);
+    void play(ScriptReader& script);
 
 private:
+    bool play_one(const Command& command); // false once the program ends
     [[noreturn]] void fail(const Command& command, const std::string& what) const;
     Form& shown_form(const Command& command);
 

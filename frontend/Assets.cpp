@@ -4,7 +4,9 @@
 #include <fontconfig/fontconfig.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace zr::sdl {
@@ -42,15 +44,75 @@ Assets::~Assets() {
         if (face.font) TTF_CloseFont(face.font);
 }
 
-void Assets::check(const std::vector<std::string>& pictures) {
+namespace {
+
+bool starts_with(const std::vector<unsigned char>& bytes, std::string_view head) {
+    return bytes.size() >= head.size() &&
+           std::equal(head.begin(), head.end(), bytes.begin(),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+// Whether a file's last bytes hold the given marker: encoders may pad a
+// file after its end marker, but a cut-off file loses the marker.
+bool ends_with_marker(const std::vector<unsigned char>& bytes, std::string_view marker) {
+    const size_t tail = std::min<size_t>(bytes.size(), 64);
+    auto from = bytes.end() - static_cast<std::ptrdiff_t>(tail);
+    return std::search(from, bytes.end(), marker.begin(), marker.end(), [](unsigned char a, char b) {
+               return a == static_cast<unsigned char>(b);
+           }) != bytes.end();
+}
+
+uint32_t little_endian(const std::vector<unsigned char>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// What is wrong with a picture file, without decoding it; empty when
+// nothing is.
+std::string picture_fault(const std::vector<unsigned char>& bytes) {
+    if (starts_with(bytes, "\xFF\xD8\xFF")) {
+        tjhandle jpeg = tjInitDecompress();
+        int w = 0, h = 0, subsampling = 0, colourspace = 0;
+        bool header = jpeg && tjDecompressHeader3(jpeg, bytes.data(), bytes.size(), &w, &h, &subsampling,
+                                                  &colourspace) == 0;
+        if (jpeg) tjDestroy(jpeg);
+        if (!header) return "its JPEG header cannot be read";
+        return ends_with_marker(bytes, "\xFF\xD9") ? "" : "the JPEG is cut off";
+    }
+    if (starts_with(bytes, "\x89PNG\r\n\x1A\n")) {
+        if (bytes.size() < 33 ||
+            std::string_view(reinterpret_cast<const char*>(bytes.data()) + 12, 4) != "IHDR")
+            return "its PNG header cannot be read";
+        return ends_with_marker(bytes, "IEND") ? "" : "the PNG is cut off";
+    }
+    if (starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a")) {
+        if (bytes.size() < 14) return "its GIF header cannot be read";
+        return bytes.back() == 0x3B ? "" : "the GIF is cut off";
+    }
+    if (starts_with(bytes, "BM")) {
+        if (bytes.size() < 26 || little_endian(bytes, 10) >= bytes.size())
+            return "its BMP header cannot be read";
+        return little_endian(bytes, 2) <= bytes.size() ? "" : "the BMP is cut off";
+    }
+    return "not a JPEG, GIF, PNG or BMP picture";
+}
+
+} // namespace
+
+void Assets::check(const std::vector<std::string>& pictures) const {
     for (const auto& name : pictures) {
         std::string path = dir_ + "/" + name;
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (!file) throw AssetError("cannot load picture " + path + ": " + SDL_GetError());
-        bool known = IMG_isJPG(file) || IMG_isGIF(file) || IMG_isPNG(file) || IMG_isBMP(file);
-        SDL_RWclose(file);
-        if (!known) throw AssetError("cannot load picture " + path + ": not a JPEG, GIF, PNG or BMP picture");
+        size_t size = 0;
+        void* data = SDL_LoadFile(path.c_str(), &size);
+        if (!data) throw AssetError("cannot load picture " + path + ": " + SDL_GetError());
+        const auto* begin = static_cast<const unsigned char*>(data);
+        std::vector<unsigned char> bytes(begin, begin + size);
+        SDL_free(data);
+        if (std::string fault = picture_fault(bytes); !fault.empty())
+            throw AssetError("cannot load picture " + path + ": " + fault);
     }
+}
+
+void Assets::load_fonts() {
     font({8.25f, false});
     font({8.25f, true});
 }

@@ -31,9 +31,13 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // Checks that every picture named is there and of a kind we read, and
-    // finds the font faces: quick enough to do before the first frame.
-    void check(const std::vector<std::string>& pictures);
+    // Checks that every picture named is there, is of a kind we read, and
+    // is whole: its header can be read and its file ends where its format
+    // says it ends. It decodes nothing, so it is quick enough for every run,
+    // headless ones included.
+    void check(const std::vector<std::string>& pictures) const;
+    // Finds and opens the regular and bold faces: what drawing text needs.
+    void load_fonts();
     // Reads every picture named through, so that a broken file stops the
     // game at start rather than in the middle of play.
     void verify(const std::vector<std::string>& pictures) const;

@@ -6,8 +6,16 @@
 
 namespace zr::sdl {
 
-Sound::Sound() {
+Sound::Sound() = default;
+
+// The device is opened at the first sound request: the title plays
+// nothing, and an open device costs memory and a thread that wakes the
+// process several times a second, even when nothing is queued.
+void Sound::open_device() {
+    if (tried_) return;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audio_started_ = true;
     SDL_AudioSpec want{};
     want.freq = 22050;
     want.format = AUDIO_S16SYS;
@@ -20,7 +28,7 @@ Sound::Sound() {
 Sound::~Sound() {
     stop_stream();
     if (device_) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Sound::stop_stream() {
@@ -32,6 +40,7 @@ void Sound::stop_stream() {
 }
 
 void Sound::play(const SoundRequest& request) {
+    open_device();
     if (!device_) return;
     stop_stream();
     SDL_ClearQueuedAudio(device_);

@@ -1,5 +1,6 @@
 // Plays the game's sound requests through SDL's audio: once, in the
-// background. No audio device means silence, never a failure.
+// background. The device is opened at the first request. No audio device
+// means silence, never a failure.
 #pragma once
 
 #include <SDL.h>
@@ -23,15 +24,19 @@ public:
     void play(const SoundRequest& request) override;
     // Keeps half a second of sound queued; the driver calls it every tick.
     void pump();
+    // Whether a device was opened; false until the first request.
     bool has_device() const { return device_ != 0; }
     // Bytes of sound waiting to be played.
     Uint32 queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
 
 private:
+    void open_device();
     bool open_wave(const std::string& path);
     void queue_chime();
     void stop_stream();
 
+    bool tried_ = false;         // the device is opened once, at most
+    bool audio_started_ = false; // SDL's audio is up and must be shut down
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
     // The file is read a little at a time, so a long tune never sits in

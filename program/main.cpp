@@ -67,16 +67,20 @@ std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
     return {names.begin(), names.end()};
 }
 
+// SDL, and its text and picture libraries when the run draws.
 struct SdlLibraries {
-    explicit SdlLibraries(Uint32 flags) {
-        ok = SDL_Init(flags) == 0 && TTF_Init() == 0 &&
-             (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & (IMG_INIT_JPG | IMG_INIT_PNG)) != 0;
+    SdlLibraries(Uint32 flags, bool draws) : draws(draws) {
+        ok = SDL_Init(flags) == 0 && (!draws || (TTF_Init() == 0 && (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) &
+                                                                     (IMG_INIT_JPG | IMG_INIT_PNG)) != 0));
     }
     ~SdlLibraries() {
-        IMG_Quit();
-        TTF_Quit();
+        if (draws) {
+            IMG_Quit();
+            TTF_Quit();
+        }
         SDL_Quit();
     }
+    bool draws = false;
     bool ok = false;
 };
 
@@ -146,16 +150,31 @@ int main(int argc, char** argv) {
     if (headless && !record_path.empty())
         return bad_usage("--record records the player's session, not a headless run");
     if (music_path.empty()) music_path = asset_dir + "/music.wav";
-    if (!seed_given && !headless)
-        seed = zr::sdl::clock_seed();
+    if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
+    // A headless script is read as a stream twice: once to check every
+    // line before anything runs, then as it plays, so memory stays flat
+    // however long it is. In the windows a script plays in real time and is
+    // held whole.
     std::vector<zr::driver::Command> script;
+    std::ifstream script_file;
+    bool draws = !headless; // headless runs draw only for snapshot lines
     if (!script_path.empty()) {
-        bool ok = false;
-        std::string text = read_file(script_path, ok);
-        if (!ok) return bad_usage("cannot read script " + script_path);
         try {
-            script = zr::driver::parse_script(text, script_path);
+            if (headless) {
+                script_file.open(script_path, std::ios::binary);
+                if (!script_file) return bad_usage("cannot read script " + script_path);
+                zr::driver::ScriptReader reader(script_file, script_path);
+                draws = zr::driver::check_script(reader).snapshots;
+                if (script_file.bad()) return bad_usage("cannot read script " + script_path);
+                script_file.clear();
+                script_file.seekg(0);
+            } else {
+                bool ok = false;
+                std::string text = read_file(script_path, ok);
+                if (!ok) return bad_usage("cannot read script " + script_path);
+                script = zr::driver::parse_script(text, script_path);
+            }
         } catch (const zr::driver::ScriptError& e) {
             std::cerr << e.what() << "\n";
             return 2;
@@ -163,12 +182,12 @@ int main(int argc, char** argv) {
     }
 
     // Headless runs need no display and no sound card: pictures and text
-    // are drawn into memory only when a script asks for a snapshot.
-    // The windows draw in software straight into X's shared-memory picture;
-    // without this SDL would route that picture through OpenGL, which on a
-    // machine with no GPU costs many times the memory and CPU.
+    // are drawn into memory only when a script asks for a snapshot, and
+    // without one no font is opened and no picture decoded. The windows draw in software straight into X's
+    // shared-memory picture; without this SDL would route that picture through OpenGL, which on a machine
+    // with no GPU costs many times the memory and CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO);
+    SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO, draws);
     if (!sdl.ok) {
         std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
@@ -182,12 +201,18 @@ int main(int argc, char** argv) {
          [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
          [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
         script_path.empty() ? "script" : script_path);
-    // Pictures and fonts are checked before anything loads; the screens'
-    // pictures are known once the screens exist.
+    // Every run checks the pictures before anything loads, without
+    // decoding them; the screens' pictures are known once the screens
+    // exist. A run that draws also opens the fonts and reads every picture
+    // through: a headless one now, the windows right after the first frame.
     const std::vector<std::string> pictures = pictures_of(session.runtime());
+    auto load_for_drawing = [&] {
+        assets.load_fonts();
+        assets.verify(pictures);
+    };
     try {
         assets.check(pictures);
-        if (headless) assets.verify(pictures);
+        if (headless && draws) load_for_drawing();
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
@@ -195,7 +220,8 @@ int main(int argc, char** argv) {
 
     try {
         if (headless) {
-            session.play(script);
+            zr::driver::ScriptReader reader(script_file, script_path);
+            session.play(reader);
         } else {
             // The display's size, in twips, is the desktop's; a script's
             // screen line may still set another.
@@ -207,7 +233,7 @@ int main(int argc, char** argv) {
             zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
             // The title is up before every picture has been read through; a
             // broken one still stops the game before the player can act.
-            desktop.run(script, [&] { assets.verify(pictures); });
+            desktop.run(script, load_for_drawing);
         }
     } catch (const zr::driver::ScriptError& e) {
         std::cerr << e.what() << "\n";

@@ -2,6 +2,8 @@
 // dumps, and putting the game into a state by name.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "driver/Script.h"
 
 using namespace zr::driver;
@@ -41,6 +43,44 @@ TEST(Script, BadLinesNameTheFileAndLine) {
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(r.errors, c.message + "\n");
     }
+}
+
+// A script read as a stream gives the same commands, on the same lines, as
+// the whole text does, whatever its line breaks; reading it through says
+// whether it draws.
+TEST(Script, ReadAsAStreamLineByLine) {
+    struct Case {
+        std::string text;
+        bool snapshots;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"dump\nwait 2s\n", false},
+             {"# setup\r\nseed 4\r\n\r\n  key 65  \r\ndump", false},
+             {"type \"a b\"\nsnapshot out.png\nset frmCar.intScore 3\n\n\n", true},
+             {"", false},
+         }) {
+        SCOPED_TRACE(c.text);
+        std::vector<Command> whole = parse_script(c.text, "t.script");
+        std::istringstream in(c.text);
+        ScriptReader reader(in, "t.script");
+        std::vector<Command> streamed;
+        for (Command command; reader.next(command);)
+            streamed.push_back(command);
+        ASSERT_EQ(streamed.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(streamed[i].line, whole[i].line);
+            EXPECT_EQ(format_command(streamed[i]), format_command(whole[i]));
+        }
+        ScriptReader again(std::string_view(c.text), "t.script");
+        EXPECT_EQ(check_script(again).snapshots, c.snapshots);
+    }
+    // A bad line stops the script before any line runs, however late it is.
+    std::istringstream bad("dump\n\nfly away\n");
+    ScriptReader reader(bad, "t.script");
+    EXPECT_THROW(check_script(reader), ScriptError);
+    HeadlessRun r = run("dump\nwait 3\ndump\nfly away");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(r.dumps.empty());
 }
 
 TEST(Script, WaitsRoundUpToWholeTicks) {
