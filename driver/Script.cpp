@@ -29,11 +29,15 @@ std::string trim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
+// Split at spaces and tabs. By hand: a string stream per line costs more
+// than the rest of reading a script.
 std::vector<std::string> words(const std::string& s) {
-    std::istringstream in(s);
     std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    for (size_t at = s.find_first_not_of(" \t\r"); at != std::string::npos;) {
+        size_t end = s.find_first_of(" \t\r", at);
+        out.push_back(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : s.find_first_not_of(" \t\r", end);
+    }
     return out;
 }
 

@@ -197,6 +197,20 @@ void Desktop::sync_windows() {
     }
 }
 
+// Whether the next tick could change anything: a timer is running, a
+// script line is waiting for its tick, a text box's caret blinks, or music
+// is still being fed to the sound card.
+bool Desktop::busy(bool script_waiting) const {
+    if (script_waiting || (sound_ && sound_->streaming())) return true;
+    for (const Form* form : runtime_.forms()) {
+        if (!form->loaded()) continue; // its timers wait for it to load
+        for (const Timer* timer : form->timers())
+            if (timer->Enabled() && timer->Interval() > 0) return true;
+        if (form->Visible() && dynamic_cast<const TextBox*>(form->focus())) return true;
+    }
+    return false;
+}
+
 // The benchmark measures the time to the first frame from outside; this is
 // where the game tells it.
 void Desktop::note_first_frame() {
@@ -361,6 +375,21 @@ void Desktop::run(const std::vector<driver::Command>& script,
         if (first_frame_noted_ && after_first_frame && !after_first_frame_done) {
             after_first_frame();
             after_first_frame_done = true;
+        }
+        if (!busy(next_line < script.size())) {
+            // Nothing can change until the player acts: sleep until the
+            // window system has something for us. The ticks that pass
+            // meanwhile fire nothing, so they are only counted, before the
+            // input that woke us is handled, keeping the virtual clock on
+            // real time as if every one had run.
+            SDL_Event event;
+            if (!SDL_WaitEvent(&event)) continue;
+            for (Uint64 now = SDL_GetPerformanceCounter(); next_tick <= now; next_tick += tick_length)
+                runtime_.tick();
+            handle(event);
+            while (SDL_PollEvent(&event))
+                handle(event);
+            continue;
         }
         // Input is handled as it comes until the next tick is due.
         for (;;) {

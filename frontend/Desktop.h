@@ -37,6 +37,7 @@ private:
 
     void handle(const SDL_Event& event);
     void sync_windows();
+    bool busy(bool script_waiting) const;
     Window* window_of(Uint32 window_id);
     Window& window_for(Form& form);
     void record(driver::Command command);

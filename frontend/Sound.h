@@ -26,6 +26,8 @@ public:
     void pump();
     // Whether a device was opened; false until the first request.
     bool has_device() const { return device_ != 0; }
+    // Whether a sound is still being read and queued, so pump() has work.
+    bool streaming() const { return convert_ != nullptr; }
     // Bytes of sound waiting to be played.
     Uint32 queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
 
