@@ -230,6 +230,18 @@ SurfacePtr decode_jpeg(const std::string& path, int width, int height) {
     return decoded;
 }
 
+// A picture with no see-through pixel is copied, not blended: the result
+// is the same, for a fraction of the work.
+bool opaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
@@ -243,7 +255,7 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
     else
         picture.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!picture) throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());
-    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(picture.get(), opaque(picture.get()) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return picture;
 }
 

@@ -44,7 +44,8 @@ public:
 
     // The picture scaled to the size it is shown at, with a filter that
     // keeps large drawings clean when they are shown small; a size of 0 x 0
-    // is the picture's own. ARGB8888. Nothing is kept here: the painters
+    // is the picture's own. ARGB8888; blended where drawn only if some pixel
+    // is see-through, copied otherwise. Nothing is kept here: the painters
     // keep what they draw, so each picture lives in memory once, at the
     // size it is shown.
     SurfacePtr picture(const std::string& name, int width = 0, int height = 0) const;

@@ -98,13 +98,20 @@ Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, std::st
         record_.open(record_path);
         if (!record_) throw AssetError("cannot write " + record_path);
     }
-    // A window icon is shown small; 64 pixels square is plenty. The game
-    // runs without its icon if it is missing.
+}
+
+// A window icon is shown small; 64 pixels square is plenty. It is read
+// after the first frame, which does not need it, and the game runs without
+// it if it is missing.
+void Desktop::load_icon() {
     try {
         icon_ = assets_.picture("icon.png", 64, 64).release();
     } catch (const AssetError&) {
         icon_ = nullptr;
     }
+    if (icon_)
+        for (auto& w : windows_)
+            SDL_SetWindowIcon(w->window, icon_);
 }
 
 Desktop::~Desktop() {
@@ -372,8 +379,9 @@ void Desktop::run(const std::vector<driver::Command>& script,
     bool after_first_frame_done = false;
     while (!runtime_.ended()) {
         sync_windows();
-        if (first_frame_noted_ && after_first_frame && !after_first_frame_done) {
-            after_first_frame();
+        if (first_frame_noted_ && !after_first_frame_done) {
+            load_icon();
+            if (after_first_frame) after_first_frame();
             after_first_frame_done = true;
         }
         if (!busy(next_line < script.size())) {

@@ -42,6 +42,7 @@ private:
     Window& window_for(Form& form);
     void record(driver::Command command);
     void note_first_frame();
+    void load_icon();
 
     driver::Session& session_;
     Runtime& runtime_;

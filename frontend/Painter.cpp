@@ -146,7 +146,9 @@ SDL_Texture* Painter::picture(const std::string& name, int w, int h, bool natura
     }
     SurfacePtr surface = natural ? assets_.picture(name) : assets_.picture(name, w, h);
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface.get());
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(surface.get(), &mode);
+    SDL_SetTextureBlendMode(t, mode);
     return pictures_.emplace(key, Picture{t}).first->second.texture;
 }
 
