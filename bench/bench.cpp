@@ -4,7 +4,8 @@
 // benchmark starts, in turns, five rounds; every figure is the median with
 // the spread (min-max) of the five.
 //
-//   zorbulon_bench ZORBULON PLAIN_WINDOW   (needs Xvfb; run it on a quiet machine)
+//   zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS]   (needs Xvfb;
+//   run it on a quiet machine)
 //
 // Everything is watched from outside the processes: the first frame is the
 // first time the X server holds a window whose pixels are not all one
@@ -362,11 +363,36 @@ std::string ratio(const std::vector<double>& game, const std::vector<double>& pl
     return text;
 }
 
+// Only the first title frame, N turns each: quick enough to try a change.
+int first_frames_only(const std::string& game, const std::string& plain, int turns) {
+    VirtualDisplay x;
+    XWatch watch(x.display);
+    std::vector<double> first[2], cpu[2];
+    for (int r = 0; r < turns; ++r)
+        for (int side : {r % 2, 1 - r % 2}) {
+            double start = now_ms();
+            watch.reset(start);
+            pid_t pid = side == 0 ? launch({game, "--seed", "1"})
+                                  : launch({plain, std::to_string(title_w), std::to_string(title_h), "0"});
+            first[side].push_back(watch.first_frame(10000));
+            cpu[side].push_back(cpu_ms(pid));
+            stop(pid);
+        }
+    std::printf("| First title frame seen by the X server | %s | %s | %s |\n",
+                figure(spread(first[0]), "ms").c_str(), figure(spread(first[1]), "ms").c_str(),
+                ratio(first[0], first[1]).c_str());
+    std::printf("| CPU used by then | %s | %s | %s |\n", figure(spread(cpu[0]), "ms").c_str(),
+                figure(spread(cpu[1]), "ms").c_str(), ratio(cpu[0], cpu[1]).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[3]) == "--first-frame")
+        return first_frames_only(argv[1], argv[2], std::atoi(argv[4]));
     if (argc != 3) {
-        std::fprintf(stderr, "usage: zorbulon_bench ZORBULON PLAIN_WINDOW\n");
+        std::fprintf(stderr, "usage: zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS]\n");
         return 2;
     }
     const std::string game = argv[1], plain = argv[2];

@@ -40,6 +40,7 @@ FontFiles find_font_files() {
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
 Assets::~Assets() {
+    if (fonts_loading_.joinable()) fonts_loading_.join();
     for (Face& face : faces_)
         if (face.font) TTF_CloseFont(face.font);
 }
@@ -115,6 +116,23 @@ void Assets::check(const std::vector<std::string>& pictures) const {
 void Assets::load_fonts() {
     font({8.25f, false});
     font({8.25f, true});
+}
+
+void Assets::load_fonts_in_background() {
+    // Until it is joined, the thread alone touches the faces.
+    fonts_loading_ = std::thread([this] {
+        try {
+            load_fonts();
+        } catch (const AssetError& e) {
+            fonts_error_ = e;
+        }
+    });
+}
+
+void Assets::wait_for_fonts() {
+    if (!fonts_loading_.joinable() || fonts_loading_.get_id() == std::this_thread::get_id()) return;
+    fonts_loading_.join();
+    if (fonts_error_) throw *fonts_error_;
 }
 
 void Assets::verify(const std::vector<std::string>& pictures) const {
@@ -263,6 +281,7 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
 // asked for: a face opened once per size would hold its own copy of the
 // font's tables, and the painters keep what they draw anyway.
 TTF_Font* Assets::font(const Font& font) {
+    wait_for_fonts();
     Face& face = faces_[font.bold ? 1 : 0];
     // Points at 96 dots per inch, as the layouts were drawn; quarter points
     // at a quarter of the resolution keep sizes such as 13.5 exact.

@@ -5,8 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/Handles.h"
@@ -38,6 +40,9 @@ public:
     void check(const std::vector<std::string>& pictures) const;
     // Finds and opens the regular and bold faces: what drawing text needs.
     void load_fonts();
+    // The same on a thread of its own; the first use of a font waits for it
+    // and throws what it met.
+    void load_fonts_in_background();
     // Reads every picture named through, so that a broken file stops the
     // game at start rather than in the middle of play.
     void verify(const std::vector<std::string>& pictures) const;
@@ -55,7 +60,11 @@ public:
     TTF_Font* font(const Font& font);
 
 private:
+    void wait_for_fonts();
+
     std::string dir_;
+    std::thread fonts_loading_;
+    std::optional<AssetError> fonts_error_;
     FontFiles fonts_found_;
     struct Face {
         TTF_Font* font = nullptr;

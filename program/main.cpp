@@ -187,12 +187,21 @@ int main(int argc, char** argv) {
     // shared-memory picture; without this SDL would route that picture through OpenGL, which on a machine
     // with no GPU costs many times the memory and CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO, draws);
+    SdlLibraries sdl(0, draws);
     if (!sdl.ok) {
         std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
     zr::sdl::Assets assets(asset_dir);
+    if (!headless) {
+        // Finding and opening the fonts takes about as long as drawing the
+        // title; it runs while SDL connects to the window system.
+        assets.load_fonts_in_background();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+            return 1;
+        }
+    }
     std::optional<zr::sdl::Sound> sound;
     if (!headless) sound.emplace();
 
