@@ -73,6 +73,23 @@ std::string number_text(double n) {
     return out.str();
 }
 
+// A value as JSON reads it. Whole numbers, the common case in scripts that
+// put the game into a state, are read directly, as the same JSON number:
+// building a JSON parser per line costs more than the rest of the line.
+json json_value(const std::string& text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+    if (!digits.empty() && digits.size() <= 18 && (digits[0] != '0' || digits.size() == 1) &&
+        digits.find_first_not_of("0123456789") == std::string_view::npos) {
+        int64_t n = 0;
+        for (char d : digits)
+            n = n * 10 + (d - '0');
+        if (negative) return json(-n);
+        return json(static_cast<uint64_t>(n));
+    }
+    return json::parse(text, nullptr, false);
+}
+
 // One command from a line already trimmed, neither blank nor a comment.
 Command parse_line(const std::string& line, int line_number, const std::string& file);
 
@@ -176,7 +193,7 @@ Command parse_line(const std::string& line, int line_number, const std::string& 
     case Verb::Set: {
         if (args.size() < 2) throw bad("expected set PATH VALUE");
         c.target = args[0];
-        c.value = json::parse(trim(rest.substr(rest.find(args[0]) + args[0].size())), nullptr, false);
+        c.value = json_value(trim(rest.substr(rest.find(args[0]) + args[0].size())));
         if (!(c.value.is_number() || c.value.is_boolean() || c.value.is_string()))
             throw bad("expected a number, true, false or a JSON string as the value");
         break;

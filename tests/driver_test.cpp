@@ -45,6 +45,26 @@ TEST(Script, BadLinesNameTheFileAndLine) {
     }
 }
 
+// Values read as JSON reads them, whole numbers included, whatever the path
+// through the reader.
+TEST(Script, SetValuesReadAsJson) {
+    for (const char* value : {"0", "7", "-1000", "1500", "-0", "123456789012345678", "1234567890123456789",
+                              "1.5", "-2e3", "true", "\"x y\"", "01", "-", "--1", "1x"}) {
+        SCOPED_TRACE(value);
+        std::string line = std::string("set frmCar.intScore ") + value;
+        nlohmann::json expected = nlohmann::json::parse(value, nullptr, false);
+        bool valid = expected.is_number() || expected.is_boolean() || expected.is_string();
+        try {
+            std::vector<Command> commands = parse_script(line, "t.script");
+            ASSERT_TRUE(valid) << "accepted";
+            EXPECT_EQ(commands[0].value, expected);
+            EXPECT_EQ(commands[0].value.type(), expected.type());
+        } catch (const ScriptError&) {
+            EXPECT_FALSE(valid) << "refused";
+        }
+    }
+}
+
 // A script read as a stream gives the same commands, on the same lines, as
 // the whole text does, whatever its line breaks; reading it through says
 // whether it draws.
