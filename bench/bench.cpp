@@ -331,7 +331,7 @@ Play play_run(XWatch& watch, pid_t server, const std::vector<std::string>& argv)
 }
 
 struct Headless {
-    double wall_ms = 0, peak = 0;
+    double wall_ms = 0, cpu_ms = 0, peak = 0;
 };
 
 Headless headless_process(const std::string& zorbulon, const std::string& script) {
@@ -340,7 +340,8 @@ Headless headless_process(const std::string& zorbulon, const std::string& script
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    Headless h{now_ms() - start, usage.ru_maxrss / 1024.0};
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    Headless h{now_ms() - start, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss / 1024.0};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "zorbulon_bench: the headless run of %s failed\n", script.c_str());
     return h;
@@ -439,7 +440,7 @@ int main(int argc, char** argv) {
         std::string text = arcade_script(seconds);
         std::ofstream(scripts[seconds]) << text;
     }
-    std::vector<double> in_process[2], whole[2], ten_hour_peak;
+    std::vector<double> in_process[2], whole[2], whole_cpu[2], ten_hour_peak;
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < 2; ++k) {
             const long seconds = k == 0 ? 60 : 3600;
@@ -449,7 +450,9 @@ int main(int argc, char** argv) {
             zr::driver::HeadlessRun run = zr::driver::run_headless(text);
             in_process[k].push_back(seconds * 1000.0 / (now_ms() - start));
             if (run.exit_code != 0) std::fprintf(stderr, "zorbulon_bench: in-process run failed\n");
-            whole[k].push_back(seconds * 1000.0 / headless_process(game, scripts[seconds]).wall_ms);
+            Headless h = headless_process(game, scripts[seconds]);
+            whole[k].push_back(seconds * 1000.0 / h.wall_ms);
+            whole_cpu[k].push_back(seconds * 1000.0 / h.cpu_ms);
         }
         ten_hour_peak.push_back(headless_process(game, scripts[36000]).peak);
     }
@@ -483,10 +486,14 @@ int main(int argc, char** argv) {
                 figure(spread(in_process[0]), "× real time", 0).c_str());
     std::printf("| Headless, one-minute script, whole process | %s | | |\n",
                 figure(spread(whole[0]), "× real time", 0).c_str());
+    std::printf("| Headless, one-minute script, whole process, against its CPU time | %s | | |\n",
+                figure(spread(whole_cpu[0]), "×", 0).c_str());
     std::printf("| Headless, one-hour script, in process | %s | | |\n",
                 figure(spread(in_process[1]), "× real time", 0).c_str());
     std::printf("| Headless, one-hour script, whole process | %s | | |\n",
                 figure(spread(whole[1]), "× real time", 0).c_str());
+    std::printf("| Headless, one-hour script, whole process, against its CPU time | %s | | |\n",
+                figure(spread(whole_cpu[1]), "×", 0).c_str());
     std::printf("| Headless, ten-hour script, peak memory | %s | | |\n",
                 figure(spread(ten_hour_peak), "MB").c_str());
     return 0;
