@@ -122,7 +122,8 @@ void Assets::load_fonts_in_background() {
     // Until it is joined, the thread alone touches the faces.
     fonts_loading_ = std::thread([this] {
         try {
-            load_fonts();
+            open_face({8.25f, false});
+            open_face({8.25f, true});
         } catch (const AssetError& e) {
             fonts_error_ = e;
         }
@@ -130,7 +131,7 @@ void Assets::load_fonts_in_background() {
 }
 
 void Assets::wait_for_fonts() {
-    if (!fonts_loading_.joinable() || fonts_loading_.get_id() == std::this_thread::get_id()) return;
+    if (!fonts_loading_.joinable()) return;
     fonts_loading_.join();
     if (fonts_error_) throw *fonts_error_;
 }
@@ -282,6 +283,10 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
 // font's tables, and the painters keep what they draw anyway.
 TTF_Font* Assets::font(const Font& font) {
     wait_for_fonts();
+    return open_face(font);
+}
+
+TTF_Font* Assets::open_face(const Font& font) {
     Face& face = faces_[font.bold ? 1 : 0];
     // Points at 96 dots per inch, as the layouts were drawn; quarter points
     // at a quarter of the resolution keep sizes such as 13.5 exact.

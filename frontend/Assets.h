@@ -61,6 +61,7 @@ public:
 
 private:
     void wait_for_fonts();
+    TTF_Font* open_face(const Font& font);
 
     std::string dir_;
     std::thread fonts_loading_;

@@ -163,8 +163,12 @@ TEST(Snapshot, HiddenControlsAreNotDrawnAndLabelsClipTheirText) {
 // Captions break at blanks to fit their label; line breaks are kept, and a
 // word too wide for any line is broken between its letters.
 TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
+    // The faces come from the thread the windows use, already at another
+    // size when asked for.
     sdl::Assets assets(ZORBULON_ASSET_DIR);
+    assets.load_fonts_in_background();
     TTF_Font* font = assets.font({18, true});
+    ASSERT_NE(font, nullptr);
     auto texts = [&](const std::string& s, int width) {
         std::vector<std::string> out;
         for (const auto& line : sdl::wrap_text(font, s, width)) {
