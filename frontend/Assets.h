@@ -35,8 +35,9 @@ public:
 
     // Checks that every picture named is there, is of a kind we read, and
     // is whole: its header can be read and its file ends where its format
-    // says it ends. It decodes nothing, so it is quick enough for every run,
-    // headless ones included.
+    // says it ends; the small GIFs are run through their decoder. No JPEG,
+    // PNG or BMP is decoded, so it is quick enough for every run, headless
+    // ones included.
     void check(const std::vector<std::string>& pictures) const;
     // Finds and opens the regular and bold faces: what drawing text needs.
     void load_fonts();
@@ -68,7 +69,7 @@ private:
     std::optional<AssetError> fonts_error_;
     FontFiles fonts_found_;
     struct Face {
-        TTF_Font* font = nullptr;
+        FontPtr font;
         int size = 0; // quarter points
     };
     Face faces_[2]; // regular, bold

@@ -13,6 +13,7 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Desktop.h"
+#include "frontend/Files.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "program/DataDir.h"
@@ -41,8 +42,9 @@ Dodge the falling dragons, then type your way to a bonus.
   -h, --help        show this help and exit
   -V, --version     show the version and exit
 
-Exit status: 0 when the game or the script ends, 1 after a run-time error
-or when a picture or font cannot be loaded, 2 for a bad option or script line.
+Exit status: 0 when the game or the script ends, 1 after a run-time error,
+when a picture or font cannot be loaded, a file cannot be written or there is
+no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
@@ -200,6 +202,18 @@ int main(int argc, char** argv) {
     // this SDL would route that picture through OpenGL, which on a machine
     // with no GPU costs many times the memory and CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // With no display SDL would fall back to drawing into memory, and the
+    // game would wait for a player who can never see it. Only a video
+    // driver asked for by name (SDL_VIDEODRIVER) may run windows unseen.
+    const char* driver_asked = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_named = driver_asked && *driver_asked;
+    const char* no_display = "zorbulon: there is no display to show the game on";
+    const char* try_headless = "; to run a script with no windows, use --headless --script FILE\n";
+    if (!headless && !driver_named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cerr << no_display << " (neither DISPLAY nor WAYLAND_DISPLAY is set)" << try_headless;
+        return 1;
+    }
+    if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     SdlLibraries sdl(0, draws);
     if (!sdl.ok) {
         std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
@@ -211,7 +225,14 @@ int main(int argc, char** argv) {
         // title; it runs while SDL connects to the window system.
         assets.load_fonts_in_background();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+            if (driver_named) {
+                std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+                return 1;
+            }
+            const char* display = std::getenv("DISPLAY");
+            std::cerr << no_display << " (cannot open the display"
+                      << (display ? std::string(" ") + display : std::string()) << ": " << SDL_GetError()
+                      << ")" << try_headless;
             return 1;
         }
     }
@@ -261,6 +282,9 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << "\n";
         return 2;
     } catch (const zr::sdl::AssetError& e) {
+        std::cerr << "zorbulon: " << e.what() << "\n";
+        return 1;
+    } catch (const zr::sdl::WriteError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
     }

@@ -14,7 +14,7 @@ source "$(dirname "$0")/xvfb.sh"
 start_game --seed 7 --record "$out/session.script"
 cover=$(window '^Form1$')
 sleep 0.5
-import -window root "$out/window-cover.png"
+timeout 20 import -window root "$out/window-cover.png"
 
 # The title left alone does nothing: no timer runs there, so the game sleeps
 # until input comes. Every thread's context switches over a second and a
@@ -32,11 +32,11 @@ car=$(window '^Zorbulon $')
 sleep 0.5
 click "$car" 417 300            # the instructions start play
 sleep 0.3
-xdotool keydown Right
+xdo keydown Right
 sleep 0.5
-xdotool keyup Right
+xdo keyup Right
 sleep 1
-import -window root "$out/window-play.png"
+timeout 20 import -window root "$out/window-play.png"
 stop_game
 
 # Something was drawn: the screenshot is not one flat colour.
