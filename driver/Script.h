@@ -10,27 +10,56 @@
 
 #include <cstdint>
 #include <functional>
-#include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
 #include "driver/Headless.h"
+#include "runtime/Inspect.h"
 #include "runtime/Runtime.h"
 
 namespace zr::driver {
+
+// Text from a script or the command line made safe to echo in a message:
+// control bytes (a NUL, an escape that would drive the terminal) are shown
+// as \xHH, the C1 controls as \u00HH.
+std::string printable(const std::string& text);
 
 // A line that cannot be run: "FILE:LINE: what is wrong".
 class ScriptError : public std::runtime_error {
 public:
     ScriptError(const std::string& file, int line, const std::string& what)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
+        : std::runtime_error(printable(file) + ":" + std::to_string(line) + ": " + printable(what)) {}
 };
+
+// A script file that cannot be read as a script: "cannot read script FILE: why".
+class ScriptFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every number a script line holds stays inside these, so nothing it puts
+// into the game can grow past what a single holds.
+namespace limits {
+constexpr double max_size = 1e7;            // screen and resize, in twips; above 0
+constexpr double max_twips = zr::max_twips; // clickat, either side of 0, as set takes
+constexpr int64_t max_wait = int64_t{86400} * Runtime::ticks_per_second; // one wait line: a day
+constexpr int max_key = 255;
+} // namespace limits
+
+// A seed as the command line and seed lines give it: decimal digits only,
+// from 0 to 4294967295.
+std::optional<uint32_t> parse_seed(const std::string& text);
+
+// Reads a script file whole. Only a regular file is a script: a directory,
+// a FIFO or a device is refused without waiting on it, as is a file too
+// large to be one. Throws ScriptFileError.
+std::string read_script(const std::string& path);
 
 enum class Verb {
     Seed,
@@ -57,36 +86,6 @@ struct Command {
     int64_t ticks = 0;    // wait
     nlohmann::json value; // type and set
 };
-
-// Reads a script one command at a time, from a stream or from text held
-// elsewhere, so a long script never sits in memory as commands.
-class ScriptReader {
-public:
-    ScriptReader(std::istream& in, std::string file);
-    ScriptReader(std::string_view text, std::string file);
-
-    // The next command, skipping blank lines and comments; false at the
-    // end. Throws ScriptError for a bad line.
-    bool next(Command& command);
-
-private:
-    bool read_line(std::string& line);
-
-    std::istream* in_ = nullptr;
-    std::string_view text_;
-    size_t at_ = 0;
-    std::string file_;
-    int line_number_ = 0;
-};
-
-// What a script asks of the program, found by reading it through once.
-struct ScriptSummary {
-    bool snapshots = false; // it draws: the pictures and fonts are needed
-};
-
-// Checks every line of a script, so that a bad line stops it before
-// anything runs. Throws ScriptError.
-ScriptSummary check_script(ScriptReader& script);
 
 // Checks every line before anything runs.
 std::vector<Command> parse_script(const std::string& text, const std::string& file);
@@ -117,10 +116,8 @@ public:
     // Runs a whole script with no real time: each wait lets its ticks pass
     // at once. Stops early when the program ends.
     void play(const std::vector<Command>& script);
-    void play(ScriptReader& script);
 
 private:
-    bool play_one(const Command& command); // false once the program ends
     [[noreturn]] void fail(const Command& command, const std::string& what) const;
     Form& shown_form(const Command& command);
 

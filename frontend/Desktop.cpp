@@ -1,5 +1,5 @@
-// The real-window front end: windows for the shown forms, the player's
-// input, the recording, and the ticks of real time.
+// The desktop loop: windows for the shown forms, real time, the player's
+// input, and frames drawn only when what a window shows has changed.
 #include "frontend/Desktop.h"
 
 #include <chrono>
@@ -15,19 +15,33 @@
 namespace zr::sdl {
 
 struct Desktop::Window {
+    explicit Window(Assets& assets) : layouts(assets) {}
     Form* form = nullptr;
-    // Freed in the reverse order: the painter's pictures, the renderer they
-    // belong to, then the window.
     WindowPtr window;
     RendererPtr renderer;
+    TextLayouts layouts;
     std::unique_ptr<Painter> painter;
-    std::string drawn, next;
+    std::optional<DrawList> drawn; // what the window shows now, if known
     Single left = NAN, top = NAN;
-    int width = 0, height = 0;
+    int width = 0, height = 0; // the client area in logical pixels
+    // Where the last frame went: its scale and its corner in the window.
+    double scale = 1.0;
+    int origin_x = 0, origin_y = 0;
     bool shown = false;
     const Control* pressed = nullptr; // a button held down with the mouse
     bool pressed_inside = false;      // and the mouse still over it
+    const Control* chosen = nullptr;  // the button Tab chose, on a screen whose keys go to the game
+
+    ~Window() {
+        painter.reset();
+        renderer.reset();
+    }
 };
+
+double scale_for_display(int width, int height) {
+    double share = std::min(width / 1920.0, height / 1080.0);
+    return std::max(1.0, std::floor(share * 4) / 4);
+}
 
 uint32_t clock_seed() {
     return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -93,9 +107,10 @@ int shift_state(Uint16 mod) {
            ((mod & KMOD_ALT) ? key::AltMask : 0);
 }
 
-Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, std::string record_path)
-    : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound) {
-    if (!record_path.empty()) record_.open(record_path);
+Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, DesktopOptions options)
+    : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound),
+      options_(std::move(options)), fullscreen_(options_.fullscreen) {
+    if (!options_.record_path.empty()) record_.open(options_.record_path);
 }
 
 // A window icon is shown small; 64 pixels square is plenty. It is read
@@ -117,7 +132,8 @@ Desktop::~Desktop() {
 }
 
 // A recording is a script: the seed and display first, then every input
-// with the ticks that passed before it, so a replay is the same run.
+// with the ticks that passed before it, so a replay is the same run. Time
+// spent paused passes no ticks, so it adds no wait.
 void Desktop::record(driver::Command command) {
     if (!record_.is_open()) return;
     if (runtime_.ticks() > recorded_at_) {
@@ -136,15 +152,32 @@ Desktop::Window* Desktop::window_of(Uint32 window_id) {
     return nullptr;
 }
 
+Desktop::Window* Desktop::active_window() {
+    for (auto& w : windows_)
+        if (w->form == runtime_.active_form()) return w.get();
+    return nullptr;
+}
+
+namespace {
+
+int physical(int logical, double scale) {
+    return std::max(static_cast<int>(std::lround(logical * scale)), 1);
+}
+
+} // namespace
+
 Desktop::Window& Desktop::window_for(Form& form) {
     for (auto& w : windows_)
         if (w->form == &form) return *w;
-    auto w = std::make_unique<Window>();
+    auto w = std::make_unique<Window>(assets_);
     w->form = &form;
     w->width = std::max(to_pixels(form.ScaleWidth()), 1);
     w->height = std::max(to_pixels(form.ScaleHeight()), 1);
+    Uint32 flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w->window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     w->width, w->height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+                                     physical(w->width, options_.scale), physical(w->height, options_.scale),
+                                     flags));
     if (!w->window) throw AssetError("cannot open a window for " + form.name() + ": " + SDL_GetError());
     if (icon_) SDL_SetWindowIcon(w->window.get(), icon_.get());
     // The software renderer draws into the window's own surface: with no
@@ -153,9 +186,34 @@ Desktop::Window& Desktop::window_for(Form& form) {
     // so each tick's picture is presented as soon as it is drawn.
     w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!w->renderer) throw AssetError("cannot draw in the window of " + form.name() + ": " + SDL_GetError());
-    w->painter = std::make_unique<Painter>(w->renderer.get(), assets_);
+    w->painter = std::make_unique<Painter>(w->renderer.get(), assets_, w->layouts);
     windows_.push_back(std::move(w));
     return *windows_.back();
+}
+
+// In a window the list is drawn at the chosen scale from the corner; full
+// screen, it is scaled to fit the display with its shape kept, between
+// black bars.
+void Desktop::draw(Window& w, DrawList list) {
+    SDL_Renderer* renderer = w.renderer.get();
+    w.scale = options_.scale;
+    w.origin_x = w.origin_y = 0;
+    SDL_RenderSetViewport(renderer, nullptr);
+    if (fullscreen_ && list.width > 0 && list.height > 0) {
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+        w.scale = std::min(out_w / static_cast<double>(list.width), out_h / static_cast<double>(list.height));
+        w.origin_x = (out_w - static_cast<int>(std::lround(list.width * w.scale))) / 2;
+        w.origin_y = (out_h - static_cast<int>(std::lround(list.height * w.scale))) / 2;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_Rect view{w.origin_x, w.origin_y, physical(list.width, w.scale), physical(list.height, w.scale)};
+    SDL_RenderSetViewport(renderer, &view);
+    w.painter->paint(list, w.scale);
+    SDL_RenderPresent(renderer);
+    w.drawn = std::move(list);
+    if (!first_frame_noted_) note_first_frame();
 }
 
 void Desktop::sync_windows() {
@@ -167,44 +225,56 @@ void Desktop::sync_windows() {
             continue;
         }
         Window& w = window_for(*form);
-        if (SDL_GetWindowTitle(w.window.get()) != form->Caption)
-            SDL_SetWindowTitle(w.window.get(), form->Caption.c_str());
+        SDL_Window* window = w.window.get();
+        if (SDL_GetWindowTitle(window) != form->Caption) SDL_SetWindowTitle(window, form->Caption.c_str());
         int width = std::max(to_pixels(form->ScaleWidth()), 1),
             height = std::max(to_pixels(form->ScaleHeight()), 1);
         if (width != w.width || height != w.height) {
-            SDL_SetWindowSize(w.window.get(), width, height);
+            SDL_SetWindowSize(window, physical(width, options_.scale), physical(height, options_.scale));
             w.width = width;
             w.height = height;
         }
         if (form->Left() != w.left || form->Top() != w.top) {
-            // The form's place is its frame's corner; SDL places the client area.
+            // The form's place is its frame's corner; SDL places the client
+            // area, in physical pixels.
             w.left = form->Left();
             w.top = form->Top();
-            SDL_SetWindowPosition(w.window.get(), to_pixels(w.left + Form::frame_side),
-                                  to_pixels(w.top + Form::frame_top));
+            SDL_SetWindowPosition(
+                window, static_cast<int>(std::lround(to_pixels(w.left + Form::frame_side) * options_.scale)),
+                static_cast<int>(std::lround(to_pixels(w.top + Form::frame_top) * options_.scale)));
         }
         if (!w.shown) {
-            SDL_ShowWindow(w.window.get());
-            SDL_RaiseWindow(w.window.get());
+            SDL_ShowWindow(window);
+            SDL_RaiseWindow(window);
             w.shown = true;
-            w.drawn.clear();
+            w.drawn.reset();
         }
+        // On a screen whose keys all go to the game, the button Enter would
+        // press is drawn as if it had the focus.
+        Control* target = form->focus() ? nullptr : press_target(*form, w.chosen);
         PaintState state{w.pressed_inside ? w.pressed : nullptr,
                          dynamic_cast<const TextBox*>(form->focus()) == nullptr ||
-                             (SDL_GetTicks() / 530) % 2 == 0};
-        Painter::describe(*form, state, w.next);
-        if (w.next == w.drawn) continue;
-        w.painter->paint(*form, state);
-        SDL_RenderPresent(w.renderer.get());
-        std::swap(w.drawn, w.next);
-        if (!first_frame_noted_) note_first_frame();
+                             (SDL_GetTicks() / 530) % 2 == 0,
+                         target && target->kind() == ControlKind::CommandButton ? target : nullptr};
+        DrawList list = draw_list(*form, state, w.layouts);
+        if (paused_) add_paused_sign(list, w.layouts);
+        if (w.drawn == list) continue;
+        draw(w, std::move(list));
     }
 }
 
-// Whether the next tick could change anything: a timer is running, a
-// script line is waiting for its tick, a text box's caret blinks, or music
-// is still being fed to the sound card.
+// Whether the next tick could change anything: a gamepad is open (pads
+// are read every tick, not through the window system), a text box's caret
+// blinks, or, unless the game is paused and no tick passes, a timer is
+// running, a script line is waiting for its tick, or music is still being
+// fed to the sound card.
 bool Desktop::busy(bool script_waiting) const {
+    if (pads_.count() > 0) return true;
+    if (paused_) {
+        for (const Form* form : runtime_.forms())
+            if (form->loaded() && form->Visible() && dynamic_cast<const TextBox*>(form->focus())) return true;
+        return false;
+    }
     if (script_waiting || (sound_ && sound_->streaming())) return true;
     for (const Form* form : runtime_.forms()) {
         if (!form->loaded()) continue; // its timers wait for it to load
@@ -234,20 +304,106 @@ void Desktop::note_first_frame() {
     }
 }
 
+// A point of the window, in physical pixels, as twips of the form's client
+// area.
+Single Desktop::to_twips(Window& w, int x, int y, Single& ty) {
+    ty = static_cast<Single>((y - w.origin_y) / w.scale * twips_per_pixel);
+    return static_cast<Single>((x - w.origin_x) / w.scale * twips_per_pixel);
+}
+
+void Desktop::set_paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (sound_) sound_->set_paused(paused);
+    if (paused) return;
+    // Keys let go while paused reach the game now, so a hero walking when
+    // the pause began does not walk on by itself.
+    for (int code : let_go_in_pause_) {
+        driver::Command c;
+        c.verb = driver::Verb::KeyUp;
+        c.x = code;
+        record(c);
+        held_.erase(code);
+        runtime_.key_up(code, 0);
+    }
+    let_go_in_pause_.clear();
+}
+
+void Desktop::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    for (auto& w : windows_) {
+        SDL_SetWindowFullscreen(w->window.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        w->drawn.reset();
+    }
+}
+
+// Every key, from the keyboard or standing for a pad's button, comes
+// through here. Esc pauses; while paused nothing else reaches the game. On
+// a screen with no focused control (the arcade in every state), Tab,
+// Enter and Space choose and press its buttons, or the instructions, when
+// there is something to press, and are recorded as that click; otherwise
+// they and every other key reach the game exactly as they always have.
+void Desktop::key(Window* w, int code, bool down, int shift) {
+    using driver::Command;
+    using driver::Verb;
+    if (taken_.count(code)) {
+        if (!down) taken_.erase(code);
+        return;
+    }
+    if (code == key::Escape) {
+        if (down) {
+            taken_.insert(code);
+            set_paused(!paused_);
+        }
+        return;
+    }
+    if (paused_) {
+        if (!down && held_.count(code)) let_go_in_pause_.insert(code);
+        return;
+    }
+    if (!w) w = active_window();
+    if (!w) return;
+    runtime_.activate(w->form);
+    Form& form = *w->form;
+    if (down && !form.focus() && (code == key::Tab || code == key::Return || code == key::Space)) {
+        if (code == key::Tab) {
+            if (CommandButton* next = next_choice(form, w->chosen, (shift & key::ShiftMask) != 0)) {
+                w->chosen = next;
+                taken_.insert(code);
+                return;
+            }
+        } else if (Control* target = press_target(form, w->chosen)) {
+            taken_.insert(code);
+            Command c;
+            c.verb = Verb::Click;
+            c.target = form.name() + "." + target->name();
+            record(c);
+            w->chosen = nullptr;
+            runtime_.click(*target);
+            return;
+        }
+    }
+    Command c;
+    c.verb = down ? Verb::KeyDown : Verb::KeyUp;
+    c.x = code;
+    record(c);
+    if (down) {
+        held_.insert(code);
+        runtime_.key_down(code, shift);
+    } else {
+        held_.erase(code);
+        runtime_.key_up(code, shift);
+    }
+}
+
 void Desktop::handle(const SDL_Event& e) {
     using driver::Command;
     using driver::Verb;
-    auto command = [](Verb verb, double x = 0, double y = 0) {
-        Command c;
-        c.verb = verb;
-        c.x = x;
-        c.y = y;
-        return c;
-    };
     switch (e.type) {
-    case SDL_QUIT:
+    case SDL_QUIT: {
+        Command c;
+        c.verb = Verb::Close;
         if (Form* form = runtime_.active_form()) {
-            Command c = command(Verb::Close);
             c.target = form->name();
             record(c);
             runtime_.close(*form);
@@ -255,27 +411,45 @@ void Desktop::handle(const SDL_Event& e) {
             runtime_.end();
         }
         break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         Window* w = window_of(e.key.windowID);
-        int code = key_code(e.key.keysym.sym);
-        if (!w || !code) break;
-        runtime_.activate(w->form);
-        int shift = shift_state(e.key.keysym.mod);
-        if (e.type == SDL_KEYDOWN) {
-            record(command(Verb::KeyDown, code));
-            runtime_.key_down(code, shift);
-        } else {
-            record(command(Verb::KeyUp, code));
-            runtime_.key_up(code, shift);
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const Uint16 mod = e.key.keysym.mod;
+        const bool down = e.type == SDL_KEYDOWN;
+        int code = key_code(sym);
+        if (!code) break;
+        if (!w) {
+            // The window went while the key was down (the key changed the
+            // screen): its letting go reaches no screen, as ever, but a key
+            // the front end kept for itself is free again.
+            if (!down) taken_.erase(code);
+            break;
         }
+        // The window's own keys: F11 and Alt+Enter for fullscreen, Ctrl+M
+        // for the sound. They never reach the game, nor does the key's
+        // letting go.
+        bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (down && !taken_.count(code) &&
+            (sym == SDLK_F11 || (enter && (mod & KMOD_ALT)) || (sym == SDLK_m && (mod & KMOD_CTRL)))) {
+            taken_.insert(code);
+            if (sym == SDLK_m) {
+                if (sound_) sound_->set_muted(!sound_->muted());
+            } else {
+                toggle_fullscreen();
+            }
+            break;
+        }
+        key(w, code, down, shift_state(mod));
         break;
     }
     case SDL_TEXTINPUT: {
         Window* w = window_of(e.text.windowID);
-        if (!w) break;
+        if (!w || paused_) break;
         runtime_.activate(w->form);
-        Command c = command(Verb::Type);
+        Command c;
+        c.verb = Verb::Type;
         c.value = std::string(e.text.text);
         record(c);
         runtime_.type_text(e.text.text);
@@ -284,10 +458,9 @@ void Desktop::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         Window* w = window_of(e.button.windowID);
-        if (!w || e.button.button != SDL_BUTTON_LEFT) break;
+        if (!w || e.button.button != SDL_BUTTON_LEFT || paused_) break;
         runtime_.activate(w->form);
-        Single x = static_cast<Single>(e.button.x * twips_per_pixel);
-        Single y = static_cast<Single>(e.button.y * twips_per_pixel);
+        Single y = 0, x = to_twips(*w, e.button.x, e.button.y, y);
         Control* hit = w->form->control_at(x, y);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             w->pressed = hit && hit->Enabled && hit->kind() == ControlKind::CommandButton ? hit : nullptr;
@@ -295,14 +468,22 @@ void Desktop::handle(const SDL_Event& e) {
             if (!w->pressed && hit) {
                 // Labels and pictures take their click on the press, as
                 // nothing is drawn pressed for them.
-                record(command(Verb::ClickAt, x, y));
+                Command c;
+                c.verb = Verb::ClickAt;
+                c.x = x;
+                c.y = y;
+                record(c);
                 runtime_.click_at(x, y);
             }
         } else {
             bool release_on_button = w->pressed && hit == w->pressed;
             w->pressed = nullptr;
             if (release_on_button) {
-                record(command(Verb::ClickAt, x, y));
+                Command c;
+                c.verb = Verb::ClickAt;
+                c.x = x;
+                c.y = y;
+                record(c);
                 runtime_.click_at(x, y);
             }
         }
@@ -312,35 +493,64 @@ void Desktop::handle(const SDL_Event& e) {
         // A held button springs back while the mouse is off it, as a
         // release there will not click it.
         Window* w = window_of(e.motion.windowID);
-        if (w && w->pressed)
-            w->pressed_inside =
-                w->form->control_at(static_cast<Single>(e.motion.x * twips_per_pixel),
-                                    static_cast<Single>(e.motion.y * twips_per_pixel)) == w->pressed;
+        if (w && w->pressed) {
+            Single y = 0, x = to_twips(*w, e.motion.x, e.motion.y, y);
+            w->pressed_inside = w->form->control_at(x, y) == w->pressed;
+        }
         break;
     }
     case SDL_WINDOWEVENT: {
         Window* w = window_of(e.window.windowID);
         if (!w) break;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime_.activate(w->form);
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-            (e.window.data1 != w->width || e.window.data2 != w->height)) {
-            w->width = e.window.data1;
-            w->height = e.window.data2;
-            record(command(Verb::Resize, w->width * twips_per_pixel, w->height * twips_per_pixel));
-            runtime_.resize(*w->form, static_cast<Single>(w->width * twips_per_pixel),
-                            static_cast<Single>(w->height * twips_per_pixel));
-            w->drawn.clear();
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            runtime_.activate(w->form);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // Another window took the keyboard, or this one went down to
+            // the task bar: a player who is not looking loses nothing.
+            if (options_.autopause) set_paused(true);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            w->drawn.reset();
+            // Going fullscreen and back changes only the scale the game is
+            // drawn at; only the player's own resizing of the window
+            // changes the form.
+            SDL_Rect display{};
+            SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w->window.get()), 0), &display);
+            if (fullscreen_ || (e.window.data1 == display.w && e.window.data2 == display.h)) break;
+            int width = std::max(static_cast<int>(std::lround(e.window.data1 / options_.scale)), 1),
+                height = std::max(static_cast<int>(std::lround(e.window.data2 / options_.scale)), 1);
+            if (width == w->width && height == w->height) break;
+            w->width = width;
+            w->height = height;
+            Command c;
+            c.verb = Verb::Resize;
+            c.x = width * twips_per_pixel;
+            c.y = height * twips_per_pixel;
+            record(c);
+            runtime_.resize(*w->form, static_cast<Single>(c.x), static_cast<Single>(c.y));
+            break;
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) w->drawn.clear();
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            Command c = command(Verb::Close);
+        case SDL_WINDOWEVENT_EXPOSED:
+            w->drawn.reset();
+            break;
+        case SDL_WINDOWEVENT_CLOSE: {
+            Command c;
+            c.verb = Verb::Close;
             c.target = w->form->name();
             record(c);
             runtime_.close(*w->form);
+            break;
+        }
+        default:
+            break;
         }
         break;
     }
     default:
+        pads_.handle(e, [this](int code, bool down) { key(nullptr, code, down, 0); });
         break;
     }
 }
@@ -394,9 +604,13 @@ void Desktop::run(const std::vector<driver::Command>& script,
         if (!busy(next_line < script.size()) && sleep_until_input()) {
             // The ticks that passed while we slept fired nothing, so they
             // are only counted, before the input that woke us is handled,
-            // keeping the virtual clock on real time as if every one had run.
-            for (Uint64 now = SDL_GetPerformanceCounter(); next_tick <= now; next_tick += tick_length)
-                runtime_.tick();
+            // keeping the virtual clock on real time as if every one had
+            // run. Paused, no tick passes at all.
+            if (paused_)
+                next_tick = SDL_GetPerformanceCounter() + tick_length;
+            else
+                for (Uint64 now = SDL_GetPerformanceCounter(); next_tick <= now; next_tick += tick_length)
+                    runtime_.tick();
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 handle(event);
@@ -404,15 +618,16 @@ void Desktop::run(const std::vector<driver::Command>& script,
             }
             continue;
         }
-        // Sleep until the next tick is due, then take all the input that came
-        // meanwhile. The game only moves on ticks, so input handled just
-        // before a tick has the same effect as input handled as it came.
-        // Not SDL_WaitEventTimeout: while it waits, each input event makes
-        // SDL post a wake-up message to one of our windows over its second
-        // X connection, and when that window is closed by the very click or
-        // key that woke it, the X server can take the window's destruction
-        // first; the message then fails with BadWindow, and Xlib ends the
-        // program with status 1 when SDL closes that connection at exit.
+        // Sleep until the next tick is due, then take all the input that
+        // came meanwhile. The game only moves on ticks, so input handled
+        // just before a tick has the same effect as input handled as it
+        // came. Not SDL_WaitEventTimeout: while it waits, each input event
+        // makes SDL post a wake-up message to one of our windows over its
+        // second X connection, and when that window is closed by the very
+        // click or key that woke it, the X server can take the window's
+        // destruction first; the message then fails with BadWindow, and
+        // Xlib ends the program with status 1 when SDL closes that
+        // connection at exit.
         for (;;) {
             Uint64 now = SDL_GetPerformanceCounter();
             if (now >= next_tick) break;
@@ -424,6 +639,12 @@ void Desktop::run(const std::vector<driver::Command>& script,
             if (runtime_.ended()) break;
         }
         if (runtime_.ended()) break;
+        // Paused, the clock stands still: no tick passes, and the windows
+        // are still looked after at the same pace.
+        if (paused_) {
+            next_tick = SDL_GetPerformanceCounter() + tick_length;
+            continue;
+        }
         runtime_.tick();
         play_script();
         if (sound_) sound_->pump();

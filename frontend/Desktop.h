@@ -1,28 +1,43 @@
 // The game in real windows: one window per shown form, 64 ticks a second
-// from the monotonic clock, the player's keys and clicks handed in between
-// ticks, and a frame drawn after every tick that changed the picture.
+// from the monotonic clock, the player's keys, clicks and gamepads handed
+// in between ticks, and a frame drawn only when what a window shows has
+// changed. Windows are drawn at a scale, can go fullscreen, and the game can
+// be paused; none of that is the game's business, so none of it reaches
+// the game or its recordings.
 #pragma once
 
 #include <SDL.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/Script.h"
 #include "frontend/Assets.h"
+#include "frontend/Controllers.h"
 #include "frontend/Files.h"
+#include "frontend/Handles.h"
 #include "frontend/Painter.h"
 #include "frontend/Sound.h"
 
 namespace zr::sdl {
 
+struct DesktopOptions {
+    std::string record_path; // where to record the session, if anywhere
+    double scale = 1.0;      // physical pixels per logical pixel
+    bool fullscreen = false;
+    bool autopause = true; // pause when the window loses the keyboard or is minimised
+};
+
 class Desktop {
 public:
     // The session's game is started before the first frame. A recording
     // that cannot be written throws WriteError, here or while playing.
-    Desktop(driver::Session& session, Assets& assets, Sound* sound, std::string record_path);
+    Desktop(driver::Session& session, Assets& assets, Sound* sound, DesktopOptions options);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -37,11 +52,17 @@ private:
     struct Window;
 
     void handle(const SDL_Event& event);
+    void key(Window* w, int code, bool down, int shift);
+    void set_paused(bool paused);
+    void toggle_fullscreen();
     void sync_windows();
     bool busy(bool script_waiting) const;
     bool sleep_until_input();
+    void draw(Window& w, DrawList list);
     Window* window_of(Uint32 window_id);
+    Window* active_window();
     Window& window_for(Form& form);
+    Single to_twips(Window& w, int x, int y, Single& ty);
     void record(driver::Command command);
     void note_first_frame();
     void load_icon();
@@ -50,12 +71,23 @@ private:
     Runtime& runtime_;
     Assets& assets_;
     Sound* sound_;
+    DesktopOptions options_;
     std::vector<std::unique_ptr<Window>> windows_;
     LineFile record_;
     int64_t recorded_at_ = 0;
     SurfacePtr icon_;
     bool first_frame_noted_ = false;
+    bool fullscreen_ = false;
+    bool paused_ = false;
+    std::set<int> held_;            // keys down that reached the game
+    std::set<int> let_go_in_pause_; // of those, the ones let go while paused
+    std::set<int> taken_;           // keys down the front end kept for itself
+    Gamepads pads_;
 };
+
+// The scale that gives the game the same share of the display as on a
+// 1920 x 1080 one, in quarter steps and never below 1.
+double scale_for_display(int width, int height);
 
 // A seed for the random source from the wall clock, for a game that is not
 // asked to repeat one; the recording keeps it.

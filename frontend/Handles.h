@@ -22,5 +22,6 @@ using WindowPtr = std::unique_ptr<SDL_Window, Freer<SDL_DestroyWindow>>;
 using FontPtr = std::unique_ptr<TTF_Font, Freer<TTF_CloseFont>>;
 using RWopsPtr = std::unique_ptr<SDL_RWops, Freer<SDL_RWclose>>;
 using AudioStreamPtr = std::unique_ptr<SDL_AudioStream, Freer<SDL_FreeAudioStream>>;
+using GameControllerPtr = std::unique_ptr<SDL_GameController, Freer<SDL_GameControllerClose>>;
 
 } // namespace zr::sdl

@@ -1,87 +1,64 @@
-// Draws a form's client area, control by control, with an SDL renderer.
-// It reads the forms and never changes them.
+// Draws a form's draw list with an SDL renderer, at any scale: text is
+// rendered at the scaled size and pictures decoded at the size shown, so a
+// large window is as crisp as a small one.
 #pragma once
 
 #include <SDL.h>
 
-#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "frontend/Assets.h"
+#include "frontend/DrawList.h"
+#include "frontend/Handles.h"
 #include "frontend/TextLayout.h"
-#include "runtime/Form.h"
 
 namespace zr::sdl {
 
-// 15 twips make one pixel at 96 dots per inch.
-constexpr double twips_per_pixel = 15.0;
-inline int to_pixels(double twips) {
-    return static_cast<int>(std::lround(twips / twips_per_pixel));
-}
-
-// What the window adds to the form's own state: a button held down under
-// the mouse, and the caret's blink.
-struct PaintState {
-    const Control* pressed = nullptr;
-    bool caret_on = true;
-};
-
 class Painter {
 public:
-    Painter(SDL_Renderer* renderer, Assets& assets) : renderer_(renderer), assets_(assets) {}
-    ~Painter();
-    Painter(const Painter&) = delete;
-    Painter& operator=(const Painter&) = delete;
+    Painter(SDL_Renderer* renderer, Assets& assets, TextLayouts& layouts)
+        : renderer_(renderer), assets_(assets), layouts_(layouts) {}
 
-    void paint(const Form& form, const PaintState& state);
-
-    // A short description of everything paint() would draw, so a window
-    // whose picture has not changed need not be drawn again.
-    static void describe(const Form& form, const PaintState& state, std::string& out);
+    // Draws the list with its top-left corner at the renderer's origin,
+    // each logical pixel as scale x scale physical ones.
+    void paint(const DrawList& list, double scale = 1.0);
 
 private:
-    // Text is laid out once per caption and drawn from one small picture
-    // per character, so even the long instructions cost a few kilobytes.
-    struct Text {
-        std::vector<TextLine> lines;
-        int line_skip = 0;
-        bool used = true;
-    };
+    // Text is drawn from one small picture per character, so even the long
+    // instructions cost a few kilobytes.
     struct Glyph {
-        SDL_Texture* texture = nullptr;
+        TexturePtr texture;
         int w = 0, h = 0, left = 0; // left: where the picture starts against the pen
         bool used = true;
     };
     struct Picture {
-        SDL_Texture* texture = nullptr;
+        TexturePtr texture;
+        int w = 0, h = 0;
         bool used = true;
     };
-    const Text& text(const std::string& s, const Font& font, int wrap);
+    int px(int logical) const;
+    SDL_Rect rect(const Box& b) const;
+    void clip(const Box* b);
     const Glyph& glyph(char32_t code, const Font& font, Colour colour);
-    void draw_line(const TextLine& line, const Font& font, Colour colour, int x, int y);
-    void draw_text(const Text& t, const Font& font, Colour colour, const SDL_Rect& area, Alignment align,
-                   int dx, int dy);
-    SDL_Texture* picture(const std::string& name, int w, int h, bool natural);
+    const Picture& picture(const std::string& name, int w, int h, bool natural);
     void fill(const SDL_Rect& r, Colour c);
-    void frame(const SDL_Rect& r, Colour top_left, Colour bottom_right);
-    void draw_label(const Label& label, const SDL_Rect& r);
-    void draw_button(const CommandButton& button, const SDL_Rect& r, const PaintState& state,
-                     const Form& form);
-    void draw_text_box(const TextBox& box, const SDL_Rect& r, const PaintState& state, const Form& form);
-    void draw_image(const Image& image, const SDL_Rect& r);
-    void draw_shape(const Shape& shape, const SDL_Rect& r);
+    void draw(const draw::Fill& c);
+    void draw(const draw::Frame& c);
+    void draw(const draw::FocusBox& c);
+    void draw(const draw::Text& c);
+    void draw(const draw::Picture& c);
+    void draw(const draw::Caret& c);
     void forget_unused();
 
     SDL_Renderer* renderer_;
     Assets& assets_;
-    std::map<std::string, Text> texts_;
+    TextLayouts& layouts_;
+    double scale_ = 1.0;
+    int line_ = 1; // a one-pixel line's width at this scale
     std::map<std::tuple<char32_t, int, bool, uint32_t>, Glyph> glyphs_;
     std::map<std::tuple<std::string, int, int>, Picture> pictures_;
 };
-
-SDL_Rect pixel_rect(const Control& c);
 
 } // namespace zr::sdl

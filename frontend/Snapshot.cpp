@@ -1,27 +1,30 @@
-// Snapshots: a form drawn into memory by its window's painter, encoded as
-// a PNG in memory and written whole, so a failed write never leaves a
+// Snapshots: a form drawn into memory from its draw list, encoded as a PNG
+// in memory and written whole, so a failed write never leaves a
 // half-written picture behind.
 #include "frontend/Snapshot.h"
 
 #include <SDL_image.h>
 
+#include <cmath>
+
 #include "frontend/Files.h"
+#include "frontend/Painter.h"
 
 namespace zr::sdl {
 
-SurfacePtr render_offscreen(const Form& form, Assets& assets, const PaintState& state) {
-    int w = std::max(to_pixels(form.ScaleWidth()), 1), h = std::max(to_pixels(form.ScaleHeight()), 1);
+SurfacePtr render_offscreen(const Form& form, Assets& assets, const PaintState& state, double scale) {
+    TextLayouts layouts(assets);
+    DrawList list = draw_list(form, state, layouts);
+    int w = std::max(static_cast<int>(std::lround(list.width * scale)), 1),
+        h = std::max(static_cast<int>(std::lround(list.height * scale)), 1);
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface)
         throw AssetError("cannot make a picture of " + std::to_string(w) + " x " + std::to_string(h) +
                          " pixels for " + form.name() + ": " + SDL_GetError());
     RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) throw AssetError(std::string("cannot make a renderer: ") + SDL_GetError());
-    {
-        Painter painter(renderer.get(), assets);
-        painter.paint(form, state);
-        SDL_RenderPresent(renderer.get());
-    }
+    Painter(renderer.get(), assets, layouts).paint(list, scale);
+    SDL_RenderPresent(renderer.get());
     return surface;
 }
 
@@ -59,8 +62,8 @@ SDL_RWops* memory_writer(std::vector<uint8_t>& out) {
 
 } // namespace
 
-void save_snapshot(const Form& form, Assets& assets, const std::string& png_path) {
-    SurfacePtr surface = render_offscreen(form, assets);
+void save_snapshot(const Form& form, Assets& assets, const std::string& png_path, double scale) {
+    SurfacePtr surface = render_offscreen(form, assets, {}, scale);
     std::vector<uint8_t> png;
     SDL_RWops* out = memory_writer(png);
     if (!out) throw WriteError(png_path, SDL_GetError());

@@ -1,5 +1,6 @@
 // The game's sounds through SDL's audio queue: a wave file streamed a
-// little at a time, or a chime when the file cannot be played.
+// little at a time, or a chime when the file cannot be played, at the
+// volume the player set.
 #include "frontend/Sound.h"
 
 #include <unistd.h>
@@ -30,7 +31,7 @@ void Sound::open_device() {
     want.channels = 1;
     want.samples = 1024;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
-    if (device_) SDL_PauseAudioDevice(device_, 0);
+    if (device_) SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
 }
 
 Sound::~Sound() {
@@ -43,6 +44,36 @@ void Sound::stop_stream() {
     file_.reset();
     convert_.reset();
     data_left_ = 0;
+}
+
+// Sound goes to the device at the volume set: left alone at full volume,
+// mixed over silence at SDL's own volume scale otherwise.
+void Sound::queue(const uint8_t* data, int bytes) {
+    const int level = muted_ ? 0 : volume_ * SDL_MIX_MAXVOLUME / 100;
+    if (level == SDL_MIX_MAXVOLUME) {
+        SDL_QueueAudio(device_, data, static_cast<Uint32>(bytes));
+        return;
+    }
+    mixed_.assign(static_cast<size_t>(bytes), static_cast<uint8_t>(spec_.silence));
+    SDL_MixAudioFormat(mixed_.data(), data, spec_.format, static_cast<Uint32>(bytes), level);
+    SDL_QueueAudio(device_, mixed_.data(), static_cast<Uint32>(bytes));
+}
+
+void Sound::set_volume(int percent) {
+    volume_ = std::clamp(percent, 0, 100);
+    if (device_) SDL_ClearQueuedAudio(device_);
+    pump();
+}
+
+void Sound::set_muted(bool muted) {
+    muted_ = muted;
+    if (device_) SDL_ClearQueuedAudio(device_);
+    pump();
+}
+
+void Sound::set_paused(bool paused) {
+    paused_ = paused;
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void Sound::play(const SoundRequest& request) {
@@ -157,7 +188,7 @@ void Sound::pump() {
         }
         chunk_.resize(static_cast<size_t>(available));
         int converted = SDL_AudioStreamGet(convert_.get(), chunk_.data(), available);
-        if (converted > 0) SDL_QueueAudio(device_, chunk_.data(), static_cast<Uint32>(converted));
+        if (converted > 0) queue(chunk_.data(), converted);
     }
 }
 
@@ -177,7 +208,7 @@ void Sound::queue_chime() {
     SDL_AudioStreamFlush(convert.get());
     std::vector<uint8_t> out(static_cast<size_t>(std::max(SDL_AudioStreamAvailable(convert.get()), 0)));
     int got = SDL_AudioStreamGet(convert.get(), out.data(), static_cast<int>(out.size()));
-    if (got > 0) SDL_QueueAudio(device_, out.data(), static_cast<Uint32>(got));
+    if (got > 0) queue(out.data(), got);
 }
 
 } // namespace zr::sdl

@@ -42,6 +42,15 @@ public:
     bool has_device() const { return device_ != 0; }
     // Whether a sound is still being read and queued, so pump() has work.
     bool streaming() const { return convert_ != nullptr; }
+
+    // Volume from 0 to 100, and muting, for the music and the chime alike.
+    // A change is heard at once: what was queued at the old volume goes.
+    void set_volume(int percent);
+    int volume() const { return volume_; }
+    void set_muted(bool muted);
+    bool muted() const { return muted_; }
+    // A paused game's music stops where it is and goes on from there.
+    void set_paused(bool paused);
     // Bytes of sound waiting to be played.
     Uint32 queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
 
@@ -50,6 +59,7 @@ private:
     bool open_wave(const std::string& path, std::string& why);
     void queue_chime();
     void stop_stream();
+    void queue(const uint8_t* data, int bytes);
 
     bool tried_ = false;         // the device is opened once, at most
     bool audio_started_ = false; // SDL's audio is up and must be shut down
@@ -61,7 +71,10 @@ private:
     int64_t data_left_ = 0;
     int frame_bytes_ = 0;
     AudioStreamPtr convert_;
-    std::vector<uint8_t> chunk_;
+    std::vector<uint8_t> chunk_, mixed_;
+    int volume_ = 100;
+    bool muted_ = false;
+    bool paused_ = false;        // kept for a device opened later
 };
 
 } // namespace zr::sdl

@@ -1,4 +1,9 @@
+// Text layout: lines from a face's advances and kerning, and word wrapping.
 #include "frontend/TextLayout.h"
+
+#include <cmath>
+
+#include "frontend/Assets.h"
 
 namespace zr::sdl {
 
@@ -27,6 +32,7 @@ char32_t next_code(const std::string& s, size_t& i) {
 
 TextLine layout_line(TTF_Font* font, const std::string& utf8) {
     TextLine line;
+    line.text = utf8;
     char32_t previous = 0;
     int pen = 0;
     for (size_t i = 0; i < utf8.size();) {
@@ -84,6 +90,29 @@ std::vector<TextLine> wrap_text(TTF_Font* font, const std::string& utf8, int wid
         start = end + 1;
     }
     return lines;
+}
+
+const LaidText& TextLayouts::lay_out(const std::string& text, const Font& font, int wrap) {
+    auto key = std::make_tuple(text, static_cast<int>(std::lround(font.size * 4)), font.bold, wrap);
+    auto found = laid_.find(key);
+    if (found != laid_.end()) {
+        found->second.used = true;
+        return found->second.laid;
+    }
+    TTF_Font* face = assets_.font(font);
+    Entry made;
+    made.laid.line_skip = TTF_FontLineSkip(face);
+    if (wrap > 0)
+        made.laid.lines = wrap_text(face, text, wrap);
+    else
+        made.laid.lines.push_back(layout_line(face, text));
+    return laid_.emplace(std::move(key), std::move(made)).first->second.laid;
+}
+
+void TextLayouts::forget_unused() {
+    std::erase_if(laid_, [](const auto& entry) { return !entry.second.used; });
+    for (auto& [key, entry] : laid_)
+        entry.used = false;
 }
 
 } // namespace zr::sdl

@@ -1,7 +1,5 @@
 // Zorbulon: starts the game in its windows, or runs a script headless.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <getopt.h>
 #include <malloc.h>
 
@@ -14,6 +12,7 @@
 #include "frontend/Assets.h"
 #include "frontend/Desktop.h"
 #include "frontend/Files.h"
+#include "frontend/Libraries.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "program/DataDir.h"
@@ -39,8 +38,21 @@ Dodge the falling dragons, then type your way to a bonus.
   --headless        run the script with no windows and no sound
   --music FILE      play FILE as the game's music
   --assets DIR      take the pictures (and the music) from DIR
+  --scale X         draw the windows X times their size (0.5 or more; by
+                    default from the display: 2 on a 3840 x 2160 display)
+  --fullscreen      start fullscreen
+  --no-autopause    play on when the window loses the keyboard or is
+                    minimised
+  --volume N        sound volume from 0 to 100 (default 100)
+  --mute            start with the sound off
   -h, --help        show this help and exit
   -V, --version     show the version and exit
+
+Keys besides the game's own: Esc pauses and plays on, F11 or Alt+Enter
+toggles fullscreen, Ctrl+M mutes. On the game screen Enter or Space presses
+the button shown (or starts play), Tab chooses another. A gamepad plays too:
+stick or D-pad to move, X, Y, B for A, S, D, A to confirm, Back to choose,
+Start to pause.
 
 Exit status: 0 when the game or the script ends, 1 after a run-time error,
 when a picture or font cannot be loaded, a file cannot be written or there is
@@ -48,16 +60,9 @@ no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
-    std::cerr << "zorbulon: " << what << "\nTry 'zorbulon --help' for more information.\n";
+    std::cerr << "zorbulon: " << zr::driver::printable(what)
+              << "\nTry 'zorbulon --help' for more information.\n";
     return 2;
-}
-
-std::string read_file(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return text.str();
 }
 
 // Every picture the screens use, so all of them are checked at start.
@@ -70,54 +75,35 @@ std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
     return {names.begin(), names.end()};
 }
 
-// SDL, and its text and picture libraries when the run draws.
-struct SdlLibraries {
-    SdlLibraries(Uint32 flags, bool draws) : draws(draws) {
-        ok = SDL_Init(flags) == 0 && (!draws || (TTF_Init() == 0 && (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) &
-                                                                     (IMG_INIT_JPG | IMG_INIT_PNG)) != 0));
-    }
-    ~SdlLibraries() {
-        if (draws) {
-            IMG_Quit();
-            TTF_Quit();
-        }
-        SDL_Quit();
-    }
-    bool draws = false;
-    bool ok = false;
-};
-
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Pictures are decoded, scaled and let go; with a fixed threshold their
     // large buffers go straight back to the system instead of staying in
     // the heap for the rest of the game.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::string script_path, record_path, music_path, asset_dir;
-    bool headless = false, seed_given = false;
+    bool headless = false, seed_given = false, muted = false;
+    zr::sdl::DesktopOptions desktop_options;
+    double scale = 0; // 0: from the display
+    int volume = 100;
     uint32_t seed = 0;
-    const option options[] = {{"seed", required_argument, nullptr, 's'},
-                              {"record", required_argument, nullptr, 'r'},
-                              {"script", required_argument, nullptr, 'f'},
-                              {"headless", no_argument, nullptr, 'H'},
-                              {"music", required_argument, nullptr, 'm'},
-                              {"assets", required_argument, nullptr, 'a'},
-                              {"help", no_argument, nullptr, 'h'},
-                              {"version", no_argument, nullptr, 'V'},
-                              {nullptr, 0, nullptr, 0}};
+    const option options[] = {
+        {"seed", required_argument, nullptr, 's'},   {"record", required_argument, nullptr, 'r'},
+        {"script", required_argument, nullptr, 'f'}, {"headless", no_argument, nullptr, 'H'},
+        {"music", required_argument, nullptr, 'm'},  {"assets", required_argument, nullptr, 'a'},
+        {"scale", required_argument, nullptr, 'x'},  {"fullscreen", no_argument, nullptr, 'F'},
+        {"no-autopause", no_argument, nullptr, 'P'}, {"volume", required_argument, nullptr, 'L'},
+        {"mute", no_argument, nullptr, 'M'},         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
     opterr = 0;
     optind = 1;
     for (int opt; (opt = getopt_long(argc, argv, ":hV", options, nullptr)) != -1;) {
         switch (opt) {
         case 's': {
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long n = std::strtoull(optarg, &end, 10);
-            if (!*optarg || *end || errno || n > 4294967295ULL || optarg[0] == '-')
+            auto n = zr::driver::parse_seed(optarg);
+            if (!n)
                 return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") +
                                  optarg + "'");
-            seed = static_cast<uint32_t>(n);
+            seed = *n;
             seed_given = true;
             break;
         }
@@ -135,6 +121,31 @@ int main(int argc, char** argv) {
             break;
         case 'a':
             asset_dir = optarg;
+            break;
+        case 'x': {
+            char* end = nullptr;
+            scale = std::strtod(optarg, &end);
+            if (!*optarg || *end || !(scale >= 0.5 && scale <= 16))
+                return bad_usage(std::string("--scale takes a number from 0.5 to 16, not '") + optarg + "'");
+            break;
+        }
+        case 'F':
+            desktop_options.fullscreen = true;
+            break;
+        case 'P':
+            desktop_options.autopause = false;
+            break;
+        case 'L': {
+            char* end = nullptr;
+            long n = std::strtol(optarg, &end, 10);
+            if (!*optarg || *end || n < 0 || n > 100)
+                return bad_usage(std::string("--volume takes a whole number from 0 to 100, not '") + optarg +
+                                 "'");
+            volume = static_cast<int>(n);
+            break;
+        }
+        case 'M':
+            muted = true;
             break;
         case 'h':
             std::cout << usage;
@@ -154,29 +165,16 @@ int main(int argc, char** argv) {
         return bad_usage("--record records the player's session, not a headless run");
     if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
-    // A headless script is read as a stream twice: once to check every
-    // line before anything runs, then as it plays, so memory stays flat
-    // however long it is. In the windows a script plays in real time and is
-    // held whole.
     std::vector<zr::driver::Command> script;
-    std::ifstream script_file;
     bool draws = !headless; // headless runs draw only for snapshot lines
     if (!script_path.empty()) {
         try {
-            if (headless) {
-                script_file.open(script_path, std::ios::binary);
-                if (!script_file) return bad_usage("cannot read script " + script_path);
-                zr::driver::ScriptReader reader(script_file, script_path);
-                draws = zr::driver::check_script(reader).snapshots;
-                if (script_file.bad()) return bad_usage("cannot read script " + script_path);
-                script_file.clear();
-                script_file.seekg(0);
-            } else {
-                bool ok = false;
-                std::string text = read_file(script_path, ok);
-                if (!ok) return bad_usage("cannot read script " + script_path);
-                script = zr::driver::parse_script(text, script_path);
-            }
+            script = zr::driver::parse_script(zr::driver::read_script(script_path), script_path);
+            for (const zr::driver::Command& c : script)
+                if (c.verb == zr::driver::Verb::Snapshot) draws = true;
+        } catch (const zr::driver::ScriptFileError& e) {
+            std::cerr << "zorbulon: " << e.what() << "\n";
+            return 2;
         } catch (const zr::driver::ScriptError& e) {
             std::cerr << e.what() << "\n";
             return 2;
@@ -197,11 +195,7 @@ int main(int argc, char** argv) {
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot, and
-    // without one no font is opened and no picture decoded. The windows
-    // draw in software straight into X's shared-memory picture; without
-    // this SDL would route that picture through OpenGL, which on a machine
-    // with no GPU costs many times the memory and CPU.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // without one no font is opened and no picture decoded.
     // With no display SDL would fall back to drawing into memory, and the
     // game would wait for a player who can never see it. Only a video
     // driver asked for by name (SDL_VIDEODRIVER) may run windows unseen.
@@ -214,9 +208,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    SdlLibraries sdl(0, draws);
-    if (!sdl.ok) {
-        std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+    // The display is opened below, once the font thread is on its way.
+    zr::sdl::Libraries sdl(0, draws);
+    if (!sdl.ok()) {
+        std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
         return 1;
     }
     zr::sdl::Assets assets(asset_dir);
@@ -224,7 +219,7 @@ int main(int argc, char** argv) {
         // Finding and opening the fonts takes about as long as drawing the
         // title; it runs while SDL connects to the window system.
         assets.load_fonts_in_background();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             if (driver_named) {
                 std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
                 return 1;
@@ -263,17 +258,24 @@ int main(int argc, char** argv) {
 
     try {
         if (headless) {
-            zr::driver::ScriptReader reader(script_file, script_path);
-            session.play(reader);
+            session.play(script);
         } else {
-            // The display's size, in twips, is the desktop's; a script's
-            // screen line may still set another.
+            // The game sees the display in logical pixels, its physical
+            // size over the scale, so centring still centres; a script's
+            // screen line may still set another size.
             SDL_DisplayMode mode;
-            if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-                session.runtime().screen = {static_cast<zr::Single>(mode.w * 15),
-                                            static_cast<zr::Single>(mode.h * 15)};
+            bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+            if (scale == 0) scale = known ? zr::sdl::scale_for_display(mode.w, mode.h) : 1.0;
+            if (known)
+                session.runtime().screen = {
+                    static_cast<zr::Single>(mode.w / scale * zr::sdl::twips_per_pixel),
+                    static_cast<zr::Single>(mode.h / scale * zr::sdl::twips_per_pixel)};
+            sound->set_volume(volume);
+            sound->set_muted(muted);
             session.runtime().set_sound_sink(&*sound);
-            zr::sdl::Desktop desktop(session, assets, &*sound, record_path);
+            desktop_options.record_path = record_path;
+            desktop_options.scale = scale;
+            zr::sdl::Desktop desktop(session, assets, &*sound, desktop_options);
             // The title is up before every picture has been read through; a
             // broken one still stops the game before the player can act.
             desktop.run(script, load_for_drawing);
@@ -296,4 +298,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Anything that escapes is a fault of the program, never of its input:
+    // said as such, with a failing status, after the windows and the sound
+    // have been let go on the way out.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "zorbulon: internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "zorbulon: internal error: an unknown exception\n";
+    }
+    return 1;
 }

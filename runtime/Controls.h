@@ -21,6 +21,7 @@ enum class Alignment { Left, Right, Center };
 struct Font {
     float size = 8.25f; // points
     bool bold = false;
+    friend bool operator==(const Font&, const Font&) = default;
 };
 
 struct Rect {

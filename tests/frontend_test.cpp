@@ -10,12 +10,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/Game.h"
 #include "frontend/Assets.h"
+#include "frontend/Controllers.h"
+#include "frontend/Desktop.h"
+#include "frontend/Libraries.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "frontend/TextLayout.h"
+#include "runtime/KeyCodes.h"
 
 using namespace zr;
 
@@ -23,15 +28,11 @@ namespace {
 
 struct Libraries : ::testing::Environment {
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(0), 0);
-        ASSERT_EQ(TTF_Init(), 0);
-        IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+        sdl.emplace(0);
+        ASSERT_TRUE(sdl->ok()) << sdl->error();
     }
-    void TearDown() override {
-        IMG_Quit();
-        TTF_Quit();
-        SDL_Quit();
-    }
+    void TearDown() override { sdl.reset(); }
+    std::optional<sdl::Libraries> sdl;
 };
 const auto* libraries = ::testing::AddGlobalTestEnvironment(new Libraries);
 
@@ -229,4 +230,146 @@ TEST(Sound, OpensAtFirstRequestMissingMusicChimesAndNoDeviceIsSilent) {
         sound.play({std::string(ZORBULON_ASSET_DIR) + "/music.wav", 1});
     }
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// On the game screen every key goes to the game, yet Enter presses what a
+// player would click next: the instructions in the demo, Continue after a
+// hit, and at game over the button Tab chose between Restart and Next.
+// During play there is nothing to press, and Enter goes to the game.
+TEST(Keyboard, EnterPressesWhatTheGameScreenOffers) {
+    Runtime rt;
+    Game game(rt);
+    game.start();
+    ASSERT_TRUE(rt.click(game.cover.Command1));
+    rt.tick();
+    frmCar& car = game.car;
+    ASSERT_EQ(car.focus(), nullptr);
+    EXPECT_EQ(sdl::press_target(car, nullptr), &car.lblInstructions);
+    EXPECT_EQ(sdl::next_choice(car, nullptr, false), nullptr);
+
+    ASSERT_TRUE(rt.click(car.lblInstructions));
+    EXPECT_EQ(sdl::press_target(car, nullptr), nullptr);
+
+    car.cmdContinue.Visible = true;
+    EXPECT_EQ(sdl::press_target(car, nullptr), &car.cmdContinue);
+    car.cmdContinue.Visible = false;
+
+    car.cmdRestart.Visible = true;
+    car.cmdNext.Visible = true;
+    EXPECT_EQ(sdl::press_target(car, nullptr), &car.cmdRestart); // first in tab order
+    CommandButton* chosen = sdl::next_choice(car, nullptr, false);
+    EXPECT_EQ(chosen, &car.cmdNext);
+    EXPECT_EQ(sdl::press_target(car, chosen), &car.cmdNext);
+    EXPECT_EQ(sdl::next_choice(car, chosen, false), &car.cmdRestart);
+    EXPECT_EQ(sdl::next_choice(car, &car.cmdRestart, true), &car.cmdNext);
+    // A choice that can no longer be pressed falls back to the first.
+    car.cmdNext.Visible = false;
+    EXPECT_EQ(sdl::press_target(car, chosen), &car.cmdRestart);
+}
+
+// The stick holds an arrow key past the press line and lets go of it only
+// back inside the release line, so a stick trembling near the edge of the
+// dead zone neither stutters nor stops the hero.
+TEST(Gamepad, StickHysteresis) {
+    sdl::StickAxis axis(key::Left, key::Right);
+    struct Step {
+        int value, up, down;
+    };
+    for (const Step& s : std::vector<Step>{{0, 0, 0},
+                                           {-15999, 0, 0},
+                                           {-16000, 0, key::Left},
+                                           {-9000, 0, 0},
+                                           {-16500, 0, 0},
+                                           {-8100, 0, 0},
+                                           {-7999, key::Left, 0},
+                                           {-12000, 0, 0},
+                                           {32767, 0, key::Right},
+                                           {-32768, key::Right, key::Left},
+                                           {0, key::Left, 0}}) {
+        SCOPED_TRACE(s.value);
+        sdl::StickAxis::Change c = axis.move(s.value);
+        EXPECT_EQ(c.up, s.up);
+        EXPECT_EQ(c.down, s.down);
+    }
+}
+
+// A pad with no hardware: SDL's virtual joystick, plugged in while the game
+// runs. SDL names a virtual pad's buttons from its description, in the
+// standard layout (buttons 0 to 3 are A, B, X, Y; axes 0 and 1 the left
+// stick). Its stick walks the hero, a face button spends a full power bar
+// on slow motion, and pulling it out with the stick pushed lets go of the
+// arrow key.
+TEST(Gamepad, VirtualPadMovesTheHeroAndSlowsTime) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    Runtime rt;
+    Game game(rt);
+    game.start();
+    ASSERT_TRUE(rt.click(game.cover.Command1));
+    rt.tick();
+    frmCar& car = game.car;
+    ASSERT_TRUE(rt.click(car.lblInstructions));
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 6;
+    desc.nbuttons = 15;
+    desc.name = "Virtual pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(index));
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+
+    sdl::Gamepads pads;
+    std::vector<std::pair<int, bool>> keys;
+    auto pump = [&] {
+        SDL_Event e;
+        SDL_JoystickUpdate();
+        while (SDL_PollEvent(&e))
+            pads.handle(e, [&](int code, bool down) {
+                keys.emplace_back(code, down);
+                if (down)
+                    rt.key_down(code);
+                else
+                    rt.key_up(code);
+            });
+    };
+    pump();
+    ASSERT_EQ(pads.count(), 1u);
+
+    const Single start = car.imgMain.Left;
+    SDL_JoystickSetVirtualAxis(stick, 0, 30000);
+    pump();
+    for (int i = 0; i < 5; ++i)
+        rt.tick();
+    EXPECT_GT(car.imgMain.Left, start);
+    SDL_JoystickSetVirtualAxis(stick, 0, 12000); // resting near the edge: the hero walks on
+    pump();
+    rt.tick();
+    EXPECT_EQ(car.intMoveX, 200);
+
+    car.shpPowerBar.Width = 1935;
+    SDL_JoystickSetVirtualButton(stick, 3, 1); // Y: slow motion
+    pump();
+    EXPECT_EQ(car.shpPowerBar.Width, 0);
+    EXPECT_TRUE(car.tmrSlowMovement.Enabled());
+    SDL_JoystickSetVirtualButton(stick, 3, 0);
+    pump();
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    EXPECT_EQ(pads.count(), 0u);
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{
+                        {key::Right, true}, {key::S, true}, {key::S, false}, {key::Right, false}}));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TEST(Scale, FromTheDisplay) {
+    EXPECT_EQ(sdl::scale_for_display(1920, 1080), 1.0);
+    EXPECT_EQ(sdl::scale_for_display(3840, 2160), 2.0);
+    EXPECT_EQ(sdl::scale_for_display(2560, 1440), 1.25);
+    EXPECT_EQ(sdl::scale_for_display(1366, 768), 1.0);
+    EXPECT_EQ(sdl::scale_for_display(5120, 1440), 1.25); // a wide display: its height decides
 }

@@ -35,11 +35,37 @@ expect 0 '^zorbulon [0-9]'                 -- "$zorbulon" -V
 expect 2 "unknown option '--bogus'"        -- "$zorbulon" --bogus
 expect 2 "--seed takes a whole number"     -- "$zorbulon" --seed twelve --headless --script "$tmp/ok.script"
 expect 2 "option '--script' needs a value" -- "$zorbulon" --script
+expect 2 "--scale takes a number from 0.5"  -- "$zorbulon" --scale 0.4 --headless --script "$tmp/ok.script"
+expect 2 "--scale takes a number from 0.5"  -- "$zorbulon" --scale 2x --headless --script "$tmp/ok.script"
+expect 2 "--volume takes a whole number"    -- "$zorbulon" --volume 101 --headless --script "$tmp/ok.script"
+expect 2 "--volume takes a whole number"    -- "$zorbulon" --volume loud --headless --script "$tmp/ok.script"
+expect 0 '"tick":0' -- "$zorbulon" --scale 1.5 --volume 0 --mute --fullscreen --no-autopause --headless --script "$tmp/ok.script"
 expect 2 'needs --script FILE'             -- "$zorbulon" --headless
-expect 2 'cannot read script'              -- "$zorbulon" --headless --script "$tmp/none.script"
 expect 2 "bad.script:2: expected wait N"   -- "$zorbulon" --headless --script "$tmp/bad.script"
 expect 1 "^Run-time error '13': Type mismatch$" -- "$zorbulon" --headless --script "$tmp/error.script"
 expect 0 '"tick":0'                        -- "$zorbulon" --headless --script "$tmp/ok.script"
+
+# Only a regular file is a script: a directory or a FIFO is refused at once
+# with the reason, never run as an empty script or waited on.
+mkfifo "$tmp/fifo.script"
+expect 2 'cannot read script .*: Is a directory$' -- "$zorbulon" --headless --script "$tmp"
+expect 2 'cannot read script .*fifo.script: not a regular file$' -- timeout 20 "$zorbulon" --headless --script "$tmp/fifo.script"
+expect 2 'cannot read script .*none.script: No such file or directory$' -- "$zorbulon" --headless --script "$tmp/none.script"
+
+# Numbers are plain decimals, and only values the game can hold.
+expect 2 "--seed takes a whole number"     -- "$zorbulon" --seed " 5" --headless --script "$tmp/ok.script"
+expect 2 "--seed takes a whole number"     -- "$zorbulon" --seed +5 --headless --script "$tmp/ok.script"
+printf 'set frmCar.imgMain.Width 1e39\ndump\n' >"$tmp/huge.script"
+expect 2 'huge.script:1: imgMain.Width must be from 0 to 1000000000$' -- "$zorbulon" --headless --script "$tmp/huge.script"
+printf 'wait 0x10\n' >"$tmp/hex.script"
+expect 2 'hex.script:1: expected wait N' -- "$zorbulon" --headless --script "$tmp/hex.script"
+# Control bytes a line names are shown, not sent to the terminal.
+printf 'click frmCar.x\033[2J\n' >"$tmp/escape.script"
+expect 2 'escape.script:1: frmCar has no control x\\x1b\[2J$' -- "$zorbulon" --headless --script "$tmp/escape.script"
+if grep -q $'\033' "$tmp/err"; then
+  echo "FAIL: an escape byte reached standard error"
+  failures=$((failures + 1))
+fi
 
 # A picture that is missing stops the game at start and names the file.
 cp -r "$assets" "$tmp/assets"

@@ -1,0 +1,31 @@
+// Starts SDL and the libraries that draw text and read pictures, and shuts
+// them down: the one place the program, its tests and its benchmark start
+// SDL.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace zr::sdl {
+
+class Libraries {
+public:
+    // SDL_INIT_VIDEO for windows; 0 for drawing into memory only. A run
+    // that never draws leaves the text and picture libraries alone.
+    explicit Libraries(Uint32 flags, bool draws = true);
+    ~Libraries();
+    Libraries(const Libraries&) = delete;
+    Libraries& operator=(const Libraries&) = delete;
+
+    bool ok() const { return ok_; }
+    // Why starting failed.
+    const std::string& error() const { return error_; }
+
+private:
+    bool draws_ = true;
+    bool ok_ = false;
+    std::string error_;
+};
+
+} // namespace zr::sdl
