@@ -223,6 +223,20 @@ TEST(Sound, OpensAtFirstRequestMissingMusicChimesAndNoDeviceIsSilent) {
         sound.pump();
         EXPECT_GE(sound.queued(), before - 4096) << "the queue was not topped up";
     }
+    // Paused before the first sound, the device opens paused: nothing
+    // plays until the game goes on.
+    {
+        sdl::Sound sound;
+        sound.set_paused(true);
+        sound.play({std::string(ZORBULON_ASSET_DIR) + "/music.wav", 1});
+        Uint32 before = sound.queued();
+        ASSERT_GT(before, 0u);
+        SDL_Delay(150);
+        EXPECT_EQ(sound.queued(), before) << "played while paused";
+        sound.set_paused(false);
+        SDL_Delay(150);
+        EXPECT_LT(sound.queued(), before) << "still silent once the game went on";
+    }
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
         sdl::Sound sound;
