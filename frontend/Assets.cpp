@@ -1,14 +1,22 @@
 #include "frontend/Assets.h"
 
 #include <SDL_image.h>
-#include <fontconfig/fontconfig.h>
 #include <turbojpeg.h>
+#ifndef ZORBULON_FONT_DIR
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <cmath>
 #include <vector>
 
 namespace zr::sdl {
 
+#ifdef ZORBULON_FONT_DIR
+// A web page has no fontconfig: the faces are packed with the page.
+FontFiles find_font_files() {
+    return {ZORBULON_FONT_DIR "/LiberationSans-Regular.ttf", ZORBULON_FONT_DIR "/LiberationSans-Bold.ttf"};
+}
+#else
 FontFiles find_font_files() {
     // A sans face with the narrow metrics of the classic desktop font, so
     // the longest captions fit their labels to the last line; fontconfig
@@ -34,6 +42,7 @@ FontFiles find_font_files() {
     FcConfigDestroy(config);
     return files;
 }
+#endif
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
