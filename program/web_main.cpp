@@ -25,13 +25,13 @@ namespace {
 const char* const asset_dir = "/assets";
 const char* const record_path = "/zorbulon.script";
 
-struct Game {
+struct Page {
     zr::sdl::Assets assets{asset_dir};
     std::unique_ptr<zr::sdl::Sound> sound;
     std::unique_ptr<zr::driver::Session> session;
     std::unique_ptr<zr::sdl::Browser> browser;
 };
-Game* the_game = nullptr;
+Page* the_game = nullptr;
 
 // The page learns how the game ended: normally, or with the message of a
 // run-time error or a missing file.
@@ -44,7 +44,7 @@ void tell_page_ended(const std::string& error) {
 }
 
 void frame(void* data) {
-    auto* game = static_cast<Game*>(data);
+    auto* game = static_cast<Page*>(data);
     bool going = true;
     std::string error;
     try {
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     }
     // Lives as long as the page: the browser calls frame() after main has
     // returned.
-    auto* game = the_game = new Game;
+    auto* game = the_game = new Page;
     // The page calls main from the player's click, so the browser lets the
     // music start; a blocked or missing sound device is silence.
     game->sound = std::make_unique<zr::sdl::Sound>();

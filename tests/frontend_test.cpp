@@ -146,6 +146,9 @@ TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
 // With no sound card the game is silent; a music file that is missing or
 // unplayable gives a short chime instead, and nothing stops.
 TEST(Sound, MissingMusicChimesAndNoDeviceIsSilent) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's SDL has no threads and so no stand-in sound card; the page's test plays it";
+#endif
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         sdl::Sound sound;

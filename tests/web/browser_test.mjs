@@ -211,18 +211,20 @@ test("the web build plays from the title to End the Show", { timeout: 300_000 },
     // shows is typed as it flies.
     s = await waitFor("the typing challenge", (s) => s.active === "frmTyping");
     await page.keyboard.press("Enter");
-    const typed = new Set();
+    let phrase = "";
     for (;;) {
       s = await state();
-      const typing = s.forms.frmTyping;
-      if (typing.controls.cmdNext.visible) break;
-      const phrase = Object.values(typing.controls).find(
-        (c) => c.visible && c.caption && !typed.has(c.caption) && /^[A-Z][a-z]/.test(c.caption) && c.width < 9000,
-      );
-      void phrase;
+      const typing = s.forms.frmTyping.controls;
+      if (typing.cmdNext.visible) break;
+      if (typing.lblBox.caption && typing.lblBox.caption !== phrase) {
+        phrase = typing.lblBox.caption;
+        await page.keyboard.type(phrase);
+        await page.keyboard.press("Enter");
+        if (phrase === "Cool") await shot("typing.png");
+      }
       await sleep(100);
     }
-    await shot("typing.png");
+    assert.ok(Number(s.forms.frmTyping.controls.lblScore.caption) > 0, "typed phrases score");
     await click("frmTyping", "cmdNext");
   }
 

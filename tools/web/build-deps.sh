@@ -167,9 +167,10 @@ emar rcs "$prefix/lib/libgif.a" "$work"/gif/*.o
 cp "$gif_src/gif_lib.h" "$prefix/include/"
 
 # GoogleTest from the sources Debian ships with libgtest-dev, so the game's
-# tests run under node too.
+# tests under node too. The game stops on a run-time error by throwing, so
+# this build, like the game's, catches C++ exceptions.
 configure /usr/src/googletest "$work/gtest" -Dgtest_disable_pthreads=ON -DBUILD_GMOCK=OFF \
-  -DCMAKE_INSTALL_LIBDIR=lib
+  -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_EXE_LINKER_FLAGS=-fexceptions
 build "$work/gtest"
 
 # nlohmann's JSON is headers only: the desktop's own copy serves.
