@@ -15,10 +15,11 @@
 #include "frontend/Desktop.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
+#include "program/DataDir.h"
 #include "runtime/Inspect.h"
 
-#ifndef ZORBULON_ASSET_DIR
-#define ZORBULON_ASSET_DIR "assets"
+#ifndef ZORBULON_DATA_FROM_BIN
+#define ZORBULON_DATA_FROM_BIN "../share/zorbulon"
 #endif
 #ifndef ZORBULON_VERSION
 #define ZORBULON_VERSION "0"
@@ -37,8 +38,8 @@ Dodge the falling dragons, then type your way to a bonus.
   --headless        run the script with no windows and no sound
   --music FILE      play FILE as the game's music
   --assets DIR      take the pictures (and the music) from DIR
-  --help            show this help and exit
-  --version         show the version and exit
+  -h, --help        show this help and exit
+  -V, --version     show the version and exit
 
 Exit status: 0 when the game or the script ends, 1 after a run-time error
 or when a picture or font cannot be loaded, 2 for a bad option or script line.
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     // large buffers go straight back to the system instead of staying in
     // the heap for the rest of the game.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    std::string script_path, record_path, music_path, asset_dir = ZORBULON_ASSET_DIR;
+    std::string script_path, record_path, music_path, asset_dir;
     bool headless = false, seed_given = false;
     uint32_t seed = 0;
     const option options[] = {{"seed", required_argument, nullptr, 's'},
@@ -97,11 +98,11 @@ int main(int argc, char** argv) {
                               {"music", required_argument, nullptr, 'm'},
                               {"assets", required_argument, nullptr, 'a'},
                               {"help", no_argument, nullptr, 'h'},
-                              {"version", no_argument, nullptr, 'v'},
+                              {"version", no_argument, nullptr, 'V'},
                               {nullptr, 0, nullptr, 0}};
     opterr = 0;
     optind = 1;
-    for (int opt; (opt = getopt_long(argc, argv, ":", options, nullptr)) != -1;) {
+    for (int opt; (opt = getopt_long(argc, argv, ":hV", options, nullptr)) != -1;) {
         switch (opt) {
         case 's': {
             char* end = nullptr;
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
         case 'h':
             std::cout << usage;
             return 0;
-        case 'v':
+        case 'V':
             std::cout << "zorbulon " << ZORBULON_VERSION << "\n";
             return 0;
         case ':':
@@ -145,7 +146,6 @@ int main(int argc, char** argv) {
     if (headless && script_path.empty()) return bad_usage("--headless needs --script FILE");
     if (headless && !record_path.empty())
         return bad_usage("--record records the player's session, not a headless run");
-    if (music_path.empty()) music_path = asset_dir + "/music.wav";
     if (!seed_given && !headless)
         seed = zr::sdl::clock_seed();
 
@@ -161,6 +161,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    if (asset_dir.empty()) {
+        char* base = SDL_GetBasePath(); // the executable's folder, links resolved
+        const auto search = zr::program::find_data_dir(base ? base : "", ZORBULON_DATA_FROM_BIN);
+        SDL_free(base);
+        if (!search.found) {
+            std::cerr << "zorbulon: " << zr::program::data_dir_not_found(search) << "\n";
+            return 1;
+        }
+        asset_dir = *search.found;
+    }
+    if (music_path.empty()) music_path = asset_dir + "/music.wav";
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot.

@@ -12,6 +12,8 @@ if [ "${1:-}" = "--test" ]; then
   # The end-to-end checks open real windows on a virtual display, press
   # keys and click there, and take screenshots.
   packages+=(xvfb xauth xdotool imagemagick python3)
+  # The installed game's checks: its metadata, manual and Debian package.
+  packages+=(desktop-file-utils appstream groff man-db dpkg-dev file)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Render the game's pictures (art/*.svg) and tune (music/theme.txt) into assets/.
+# Render the game's pictures (art/*.svg) and tune (music/theme.txt) into assets/,
+# and the desktop icons into data/icons/.
 # The outputs are committed, so building the game does not need this script;
 # run it after changing a drawing or the note list:  bash tools/make-assets.sh
 set -euo pipefail
@@ -55,6 +56,16 @@ render banana
 render icon
 "$CONVERT" "$tmp/icon.png" -strip -define png:exclude-chunks=date,time "PNG32:assets/icon.png"
 
+# desktop icons: the window icon's drawing at every size the icon theme
+# keeps, RGBA, without timestamps
+icon_sizes=(16 32 48 64 128 256 512)
+for size in "${icon_sizes[@]}"; do
+  out="data/icons/hicolor/${size}x${size}/apps/org.zorbulon.Zorbulon.png"
+  mkdir -p "$(dirname "$out")"
+  rsvg-convert -w "$size" -h "$size" art/icon.svg -o "$tmp/icon-$size.png"
+  "$CONVERT" "$tmp/icon-$size.png" -strip -define png:exclude-chunks=date,time "PNG32:$out"
+done
+
 # music: synthesized from the note list (deterministic)
 python3 music/make_music.py music/theme.txt assets/music.wav
 
@@ -75,6 +86,9 @@ check assets/banana.gif GIF 312x434
 check assets/dead.jpg JPEG 400x266
 check assets/photo.jpg JPEG 255x198
 check assets/icon.png PNG 256x256
+for size in "${icon_sizes[@]}"; do
+  check "data/icons/hicolor/${size}x${size}/apps/org.zorbulon.Zorbulon.png" PNG "${size}x${size}"
+done
 
 for f in hero dragon; do
   for at in "0,0" "w-1,0" "0,h-1" "w-1,h-1"; do

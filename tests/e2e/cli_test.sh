@@ -30,6 +30,8 @@ printf 'click frmCover.Command1\nwait 10\ndump\n' >"$tmp/begin.script"
 
 expect 0 '^Usage: zorbulon'                -- "$zorbulon" --help
 expect 0 '^zorbulon [0-9]'                 -- "$zorbulon" --version
+expect 0 '^Usage: zorbulon'                -- "$zorbulon" -h
+expect 0 '^zorbulon [0-9]'                 -- "$zorbulon" -V
 expect 2 "unknown option '--bogus'"        -- "$zorbulon" --bogus
 expect 2 "--seed takes a whole number"     -- "$zorbulon" --seed twelve --headless --script "$tmp/ok.script"
 expect 2 "option '--script' needs a value" -- "$zorbulon" --script
@@ -45,6 +47,13 @@ rm "$tmp/assets/dragon.jpg"
 expect 1 'cannot load picture .*dragon.jpg' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
 echo 'not a picture' >"$tmp/assets/dragon.jpg"
 expect 1 'cannot load picture .*dragon.jpg' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
+
+# A copy of the program with no data beside it says where it looked.
+mkdir -p "$tmp/alone/bin"
+cp "$zorbulon" "$tmp/alone/bin/zorbulon"
+expect 1 "looked in:$" -- "$tmp/alone/bin/zorbulon" --headless --script "$tmp/ok.script"
+grep -qxF "  $tmp/alone/share/zorbulon" "$tmp/err" && grep -qxF "  $tmp/alone/bin/assets" "$tmp/err" ||
+  { echo "FAIL: the folders tried are not listed"; sed 's/^/  | /' "$tmp/err"; failures=$((failures + 1)); }
 
 # A missing music file is still asked for once; loading goes on.
 expect 0 '"sounds":\[\{"path":"/nowhere/tune.wav","flags":1\}\].*"frmCar":\{"loaded":true' \

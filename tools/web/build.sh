@@ -12,7 +12,7 @@ bash tools/web/deps.sh
 prefix=$(bash tools/web/build-deps.sh | tail -n 1)
 . tools/web/env.sh
 
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZORBULON_WERROR=ON -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
   >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j"${JOBS:-2}"

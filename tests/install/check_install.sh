@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The game as a player or a packager gets it: installed into a staging
+# folder and moved elsewhere, packaged as a .deb and unpacked, and built
+# without the tests. Each copy must start from / and find its own data.
+#   usage: check_install.sh BUILD_DIR
+# With ZORBULON_APT_INSTALL=1 (CI's throwaway machine, as root) the .deb is
+# also installed with apt-get, tried, and removed again.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+tmp=$(mktemp -d)
+xvfb_pid=""
+apt_installed=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "$apt_installed" ] && DEBIAN_FRONTEND=noninteractive timeout 300 \
+    apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zorbulon >/dev/null 2>&1
+  rm -rf "$tmp"
+  return 0
+}
+trap cleanup EXIT
+
+ok() { echo "ok   $*"; }
+fail() {
+  echo "FAIL $*" >&2
+  exit 1
+}
+
+# plays_to_the_end ZORBULON: from /, plays a short game headless to the final
+# screen and checks that the music it asked for is its own installed copy.
+plays_to_the_end() {
+  local last
+  last=$(cd / && timeout 60 "$1" --headless --script "$src/tests/scripts/short_route.script" | tail -n 1) ||
+    fail "$1 did not play the script through"
+  python3 - "$last" "$2" <<'PY' || fail "$1: the run did not end on the final screen with its own music"
+import json, sys
+state, data = json.loads(sys.argv[1]), sys.argv[2]
+final = state["forms"]["frmFinalScore"]
+assert final["visible"] and final["controls"]["lblScore"]["caption"] == "3", final
+assert state["sounds"] == [{"path": data + "/music.wav", "flags": 1}], state["sounds"]
+PY
+  ok "$1 plays to the final score, with its data from $2"
+}
+
+# opens_a_window ZORBULON: the title screen in a real window on a virtual
+# display; the game then quits as the window manager asks it to.
+opens_a_window() {
+  if [ -z "$xvfb_pid" ]; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+    [ -s "$tmp/display" ] || fail "Xvfb did not start"
+    DISPLAY=":$(cat "$tmp/display")"
+    export DISPLAY
+  fi
+  (cd / && SDL_AUDIODRIVER=dummy exec timeout 60 "$1") &
+  local game=$!
+  timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null ||
+    fail "$1 showed no title window"
+  sleep 0.5
+  timeout 30 import -window root "$tmp/window.png"
+  local spread
+  spread=$(timeout 30 /usr/bin/convert "$tmp/window.png" -format '%[fx:standard_deviation]' info:)
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "$1: the screen looks blank ($spread)"
+  kill -TERM "$game"
+  local status=0
+  wait "$game" || status=$?
+  [ "$status" -eq 0 ] || fail "$1 exited with $status in a window"
+  ok "$1 opens its title window and quits"
+}
+
+# validates PREFIX: the desktop entry, metadata, icons and manual as installed.
+validates() {
+  local share=$1/share out
+  out=$(desktop-file-validate "$share/applications/org.zorbulon.Zorbulon.desktop" 2>&1) && [ -z "$out" ] ||
+    fail "desktop-file-validate: $out"
+  out=$(timeout 60 appstreamcli validate --no-net "$share/metainfo/org.zorbulon.Zorbulon.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+  ! grep -qE '^[EWI]:' <<<"$out" || fail "appstreamcli validate: $out"
+  for size in 16 32 48 64 128 256 512; do
+    file -b "$share/icons/hicolor/${size}x${size}/apps/org.zorbulon.Zorbulon.png" |
+      grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" || fail "no ${size}x${size} icon"
+  done
+  [ -s "$share/icons/hicolor/scalable/apps/org.zorbulon.Zorbulon.svg" ] || fail "no scalable icon"
+  out=$(zcat "$share/man/man6/zorbulon.6.gz" | groff -man -ww -z 2>&1) && [ -z "$out" ] || fail "groff: $out"
+  timeout 30 man -l "$share/man/man6/zorbulon.6.gz" 2>/dev/null | grep -q '^NAME' || fail "man cannot show the manual"
+  ok "desktop entry, metadata, icons and manual under $share validate"
+}
+
+# 1. Installed with a prefix, then moved: it still finds its data.
+timeout 120 cmake --install "$build" --prefix "$tmp/prefix" --strip >/dev/null
+validates "$tmp/prefix"
+for path in "$src" "$build"; do
+  ! grep -qF "$path" "$tmp/prefix/bin/zorbulon" || fail "the installed program holds the path $path"
+done
+ok "no path of this machine is compiled into the installed program"
+mkdir -p "$tmp/moved"
+mv "$tmp/prefix" "$tmp/moved/elsewhere"
+plays_to_the_end "$tmp/moved/elsewhere/bin/zorbulon" "$tmp/moved/elsewhere/share/zorbulon"
+opens_a_window "$tmp/moved/elsewhere/bin/zorbulon"
+
+# 2. Installed with DESTDIR, as a packager stages it.
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+DESTDIR="$tmp/stage" timeout 120 cmake --install "$build" >/dev/null
+[ -x "$tmp/stage$prefix/bin/zorbulon" ] && [ -f "$tmp/stage$prefix/share/zorbulon/emblem.jpg" ] ||
+  fail "DESTDIR install: nothing under $tmp/stage$prefix"
+ok "DESTDIR install stages under $prefix"
+
+# 3. The Debian package: what it holds, what it needs, and the program in it.
+(cd "$build" && timeout 300 cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
+deb="$tmp/deb/zorbulon_1.0.0_amd64.deb"
+[ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
+dpkg-deb -c "$deb" >"$tmp/contents"
+for f in usr/bin/zorbulon usr/share/zorbulon/emblem.jpg usr/share/zorbulon/music.wav \
+  usr/share/applications/org.zorbulon.Zorbulon.desktop usr/share/metainfo/org.zorbulon.Zorbulon.metainfo.xml \
+  usr/share/icons/hicolor/48x48/apps/org.zorbulon.Zorbulon.png usr/share/man/man6/zorbulon.6.gz \
+  usr/share/doc/zorbulon/LICENSE; do
+  grep -q " \./$f\$" "$tmp/contents" || fail "the package lacks /$f"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 fonts-liberation2; do
+  grep -qE "(^|, )$lib( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
+ok "$(basename "$deb"): Depends: $depends"
+dpkg-deb -x "$deb" "$tmp/unpacked"
+plays_to_the_end "$tmp/unpacked/usr/bin/zorbulon" "$tmp/unpacked/usr/share/zorbulon"
+
+# 4. Installed for real with apt-get, on a machine that may be changed.
+if [ "${ZORBULON_APT_INSTALL:-}" = 1 ]; then
+  DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" \
+    >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log"; fail "apt-get install $deb"; }
+  apt_installed=1
+  [ "$(cd / && timeout 10 zorbulon --version)" = "zorbulon 1.0.0" ] || fail "the installed zorbulon --version"
+  plays_to_the_end "$(command -v zorbulon)" /usr/share/zorbulon
+  opens_a_window zorbulon
+  DEBIAN_FRONTEND=noninteractive timeout 300 apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zorbulon >/dev/null
+  apt_installed=""
+  [ ! -e /usr/share/zorbulon ] || fail "apt-get remove left /usr/share/zorbulon"
+  ok "apt-get installs the package, the game runs from $(dirname "$(command -v zorbulon || echo /usr/bin/x)"), and it removes cleanly"
+fi
+
+# 5. A packager's build without the tests, in Debian's games layout: the
+# configure must never look for GoogleTest, which is ruled out here.
+timeout 300 cmake -S "$src" -B "$tmp/notest" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DZORBULON_INSTALL_DATADIR=share/games/zorbulon \
+  >"$tmp/notest.log" 2>&1 || { cat "$tmp/notest.log"; fail "the build without tests does not configure"; }
+timeout 1200 nice cmake --build "$tmp/notest" -j"$(nproc)" >"$tmp/notest.log" 2>&1 ||
+  { tail -n 30 "$tmp/notest.log"; fail "the build without tests does not build"; }
+[ ! -e "$tmp/notest/zorbulon_bench" ] || fail "the build without tests built the benchmark"
+DESTDIR="$tmp/games" timeout 120 cmake --install "$tmp/notest" >/dev/null
+plays_to_the_end "$tmp/games/usr/games/zorbulon" "$tmp/games/usr/share/games/zorbulon"
+ok "builds without GoogleTest or the benchmark; installs into games and share/games"
+
+echo "all install checks passed"
