@@ -4,7 +4,9 @@
 // shows on the way and that the game keeps real time.
 //
 //   node --test browser_test.mjs        (ZORBULON_SITE: the built site folder,
-//                                        ZORBULON_SHOTS: where screenshots go)
+//                                        ZORBULON_SHOTS: where screenshots go,
+//                                        ZORBULON_DESKTOP: the desktop game, to
+//                                        replay the page's recording)
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import http from "node:http";
@@ -12,6 +14,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { spawnSync } from "node:child_process";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -19,6 +22,7 @@ const repo = path.resolve(here, "../..");
 const site = path.resolve(process.env.ZORBULON_SITE || path.join(repo, "build-web/site"));
 const shots = path.resolve(process.env.ZORBULON_SHOTS || path.join(site, "../browser-shots"));
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const desktop = process.env.ZORBULON_DESKTOP && path.resolve(process.env.ZORBULON_DESKTOP);
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -245,12 +249,32 @@ test("the web build plays from the title to End the Show", { timeout: 300_000 },
   await click("frmFinalScore", "cmdExit");
   await page.waitForSelector("#cover:not([hidden])", { timeout: 10_000 });
   assert.equal(await page.$eval("#play", (b) => b.textContent), "Play again");
+  const end = await state();
+  assert.ok(end.ended);
 
-  await t.test("the session downloads as a script", async () => {
+  await t.test("the session downloads as a script that replays it on the desktop", async (t) => {
     const script = await page.evaluate(() => new TextDecoder().decode(Module.FS.readFile("/zorbulon.script")));
     assert.match(script, /^seed 6\nscreen \d+ \d+\n/);
     assert.match(script, /keydown 37/);
     assert.match(script, /clickat /);
+    // The desktop game, given the page's recording, plays the same game
+    // tick for tick: the same scores at the same tick, up to the click on
+    // "End the Show".
+    if (!desktop) {
+      t.skip("no desktop build named in ZORBULON_DESKTOP");
+      return;
+    }
+    const lines = script.trimEnd().split("\n");
+    lines.splice(lines.length - 1, 0, "dump");
+    const file = path.join(profile, "replay.script");
+    fs.writeFileSync(file, lines.join("\n") + "\n");
+    const run = spawnSync(desktop, ["--headless", "--script", file], { encoding: "utf8" });
+    assert.equal(run.status, 0, run.stderr);
+    const replayed = JSON.parse(run.stdout.trim().split("\n").pop());
+    assert.equal(replayed.tick, end.tick);
+    assert.equal(replayed.forms.frmCar.variables.intScore, end.forms.frmCar.variables.intScore);
+    assert.equal(replayed.forms.frmTyping.controls.lblScore.caption, end.forms.frmTyping.controls.lblScore.caption);
+    assert.equal(replayed.forms.frmFinalScore.controls.lblScore.caption, end.forms.frmFinalScore.controls.lblScore.caption);
   });
   assert.deepEqual(problems, []);
 });

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 bash tools/deps.sh
 
-packages=(emscripten dpkg-dev)
+packages=(emscripten dpkg-dev python3)
 if [ "${1:-}" = "--test" ]; then
   packages+=(chromium)
   # npm comes with some builds of node; Debian ships it on its own.

@@ -8,5 +8,8 @@ started=$SECONDS
 bash tools/web/deps.sh --test
 bash tools/web/build.sh build-web
 ctest --test-dir build-web --output-on-failure -j"$(nproc)"
-(cd tests/web && ZORBULON_SITE=../../build-web/site node --test browser_test.mjs)
+# The desktop build (tools/test.sh) replays the page's recording, when it is there.
+desktop=""
+[ -x build/zorbulon ] && desktop=../../build/zorbulon
+(cd tests/web && ZORBULON_SITE=../../build-web/site ZORBULON_DESKTOP=$desktop node --test browser_test.mjs)
 echo "web build and tests: $((SECONDS - started)) s"
