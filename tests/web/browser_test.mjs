@@ -177,12 +177,37 @@ test("the web build plays from the title to End the Show", { timeout: 300_000 },
   s = await waitFor("play", (s) => !s.forms.frmCar.controls.lblInstructions.visible);
 
   await t.test("ticks keep real time: 64 a second", async () => {
+    // The page's frames are watched alongside: a frame held back longer
+    // than the game catches up (eight ticks) starts the game afresh by
+    // design, so time the browser spent starved like that is not owed.
     const seconds = 4;
-    const before = await page.evaluate(() => [Module._zorbulon_ticks(), performance.now()]);
+    const before = await page.evaluate(() => {
+      window.starved = 0;
+      let last = performance.now();
+      const watch = (now) => {
+        if (now - last > 125) window.starved += now - last;
+        last = now;
+        window.watching = requestAnimationFrame(watch);
+      };
+      window.watching = requestAnimationFrame(watch);
+      return [Module._zorbulon_ticks(), performance.now()];
+    });
     await sleep(seconds * 1000);
-    const after = await page.evaluate(() => [Module._zorbulon_ticks(), performance.now()]);
-    const rate = (after[0] - before[0]) / ((after[1] - before[1]) / 1000);
-    assert.ok(Math.abs(rate - 64) <= 64 * 0.02, `${rate.toFixed(2)} ticks a second`);
+    const after = await page.evaluate(() => {
+      cancelAnimationFrame(window.watching);
+      return [Module._zorbulon_ticks(), performance.now(), window.starved];
+    });
+    const ticks = after[0] - before[0];
+    const elapsed = (after[1] - before[1]) / 1000;
+    const starved = after[2] / 1000;
+    const expected = 64 * elapsed;
+    if (starved === 0) {
+      assert.ok(Math.abs(ticks - expected) <= expected * 0.02, `${ticks} ticks in ${elapsed.toFixed(2)} s`);
+    } else {
+      t.diagnostic(`the browser held frames back for ${starved.toFixed(2)} s of ${elapsed.toFixed(2)} s`);
+      assert.ok(ticks <= expected * 1.02, `${ticks} ticks in ${elapsed.toFixed(2)} s: a burst`);
+      assert.ok(ticks >= 64 * (elapsed - starved) * 0.98, `${ticks} ticks in ${elapsed.toFixed(2)} s`);
+    }
   });
 
   // The arrow keys move the hero.
