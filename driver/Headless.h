@@ -28,7 +28,7 @@ struct HeadlessOptions {
 };
 
 struct HeadlessRun {
-    int exit_code = 0;                         // 0 ended normally, 1 run-time error, 2 bad script
+    int exit_code = 0;                         // 0 ended normally, 1 run-time or internal error, 2 bad script
     std::vector<nlohmann::ordered_json> dumps; // one per dump line, in order
     std::string errors;                        // what went to standard error
 };

@@ -1,7 +1,16 @@
+// Reading script files and lines, writing lines back for recordings, and
+// running them against the game one command at a time.
 #include "driver/Script.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/Inspect.h"
 #include "runtime/KeyCodes.h"
@@ -37,39 +46,134 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A decimal number as scripts write it: an optional minus, digits with an
+// optional fraction, an optional exponent. No plus, no blanks, no hex, no
+// "inf" or "nan": those are mistakes, not numbers.
 bool to_number(const std::string& word, double& out) {
-    if (word.empty()) return false;
-    size_t used = 0;
-    try {
-        out = std::stod(word, &used);
-    } catch (const std::exception&) {
-        return false;
+    size_t i = 0, n = word.size();
+    auto digits = [&] {
+        size_t start = i;
+        while (i < n && digit(word[i]))
+            ++i;
+        return i - start;
+    };
+    if (i < n && word[i] == '-') ++i;
+    size_t whole = digits(), fraction = 0;
+    if (i < n && word[i] == '.') {
+        ++i;
+        fraction = digits();
     }
-    return used == word.size() && std::isfinite(out);
+    if (whole + fraction == 0) return false;
+    if (i < n && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < n && (word[i] == '+' || word[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != n) return false;
+    auto [end, error] = std::from_chars(word.data(), word.data() + n, out);
+    return error == std::errc() && end == word.data() + n && std::isfinite(out);
 }
 
-// "12" ticks, "2s" or "500ms" rounded up to whole ticks.
-bool to_ticks(const std::string& word, int64_t& ticks) {
-    double n = 0, scale = 0;
-    if (word.size() > 2 && word.ends_with("ms") && to_number(word.substr(0, word.size() - 2), n))
-        scale = 0.064;
-    else if (word.size() > 1 && word.ends_with("s") && to_number(word.substr(0, word.size() - 1), n))
-        scale = 64;
-    else if (to_number(word, n) && n == std::trunc(n))
-        scale = 1;
-    if (scale == 0 || n < 0 || n * scale > 1e12) return false;
-    ticks = static_cast<int64_t>(std::ceil(n * scale - 1e-9));
-    return true;
+// Decimal digits and nothing else, up to `max`.
+bool to_whole(const std::string& word, uint64_t max, uint64_t& out) {
+    if (word.empty() || word.size() > 19) return false;
+    out = 0;
+    for (char c : word) {
+        if (!digit(c)) return false;
+        out = out * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return out <= max;
 }
 
+// "12" ticks, "2s" or "500ms": the amount and how many ticks one of it is.
+bool to_wait(const std::string& word, double& amount, double& ticks_each) {
+    uint64_t whole = 0;
+    if (word.size() > 2 && word.ends_with("ms") && to_number(word.substr(0, word.size() - 2), amount))
+        ticks_each = 0.064;
+    else if (word.size() > 1 && word.ends_with("s") && to_number(word.substr(0, word.size() - 1), amount))
+        ticks_each = 64;
+    else if (to_whole(word, UINT32_MAX, whole))
+        amount = static_cast<double>(whole), ticks_each = 1;
+    else
+        return false;
+    return amount >= 0;
+}
+
+// Numbers as lines write them: whole numbers in digits, others in the
+// shortest form that reads back to the same double.
 std::string number_text(double n) {
-    std::ostringstream out;
-    out.precision(10);
-    out << n;
-    return out.str();
+    if (n == std::trunc(n) && std::fabs(n) < 1e15) return std::to_string(static_cast<long long>(n));
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, n);
+    return error == std::errc() ? std::string(text, end) : "nan";
+}
+
+std::string hex_byte(unsigned value) {
+    const char* digits = "0123456789abcdef";
+    return {digits[(value >> 4) & 15], digits[value & 15]};
 }
 
 } // namespace
+
+std::string printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x" + hex_byte(byte);
+        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            out += "\\u00" + hex_byte(next); // U+0080..U+009F in UTF-8
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::optional<uint32_t> parse_seed(const std::string& text) {
+    uint64_t n = 0;
+    if (!to_whole(text, UINT32_MAX, n)) return std::nullopt;
+    return static_cast<uint32_t>(n);
+}
+
+std::string read_script(const std::string& path) {
+    auto fail = [&](const std::string& why) {
+        return ScriptFileError("cannot read script " + printable(path) + ": " + why);
+    };
+    // Opening without waiting, so a FIFO with no writer is refused at once
+    // instead of blocking the game before it starts.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw fail(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) throw fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) throw fail(std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) throw fail("not a regular file");
+    constexpr off_t max_bytes = off_t{64} << 20;
+    if (info.st_size > max_bytes) throw fail("larger than 64 MiB, too large for a script");
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw fail(std::strerror(errno));
+        if (got == 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+        if (static_cast<off_t>(text.size()) > max_bytes)
+            throw fail("larger than 64 MiB, too large for a script");
+    }
+    return text;
+}
 
 std::vector<Command> parse_script(const std::string& text, const std::string& file) {
     std::vector<Command> commands;
@@ -99,32 +203,42 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
             return n;
         };
         switch (c.verb) {
-        case Verb::Seed:
+        case Verb::Seed: {
             need(1, "seed N");
-            c.x = number(0, "seed N, a whole number from 0 to 4294967295");
-            if (c.x < 0 || c.x > 4294967295.0 || c.x != std::trunc(c.x))
-                throw bad("expected seed N, a whole number from 0 to 4294967295");
+            auto seed = parse_seed(args[0]);
+            if (!seed) throw bad("expected seed N, a whole number from 0 to 4294967295");
+            c.x = *seed;
             break;
+        }
         case Verb::Screen:
         case Verb::Resize:
             need(2, "W H in twips");
             c.x = number(0, "W H in twips");
             c.y = number(1, "W H in twips");
-            if (c.x <= 0 || c.y <= 0 || c.x > 1e7 || c.y > 1e7)
+            if (c.x <= 0 || c.y <= 0 || c.x > limits::max_size || c.y > limits::max_size)
                 throw bad("sizes must be above 0 and at most 10000000");
             break;
-        case Verb::Wait:
+        case Verb::Wait: {
             need(1, "wait N, wait Ns or wait Nms");
-            if (!to_ticks(args[0], c.ticks)) throw bad("expected wait N, wait Ns or wait Nms");
+            double amount = 0, ticks_each = 0;
+            if (!to_wait(args[0], amount, ticks_each)) throw bad("expected wait N, wait Ns or wait Nms");
+            // Rounded up to whole ticks; the slack keeps 1000ms, which the
+            // multiplication makes a hair over 64, at 64.
+            double ticks = std::ceil(amount * ticks_each - 1e-9);
+            if (!(ticks <= static_cast<double>(limits::max_wait)))
+                throw bad("a wait is at most a day (86400s, 5529600 ticks)");
+            c.ticks = static_cast<int64_t>(ticks);
             break;
+        }
         case Verb::KeyDown:
         case Verb::KeyUp:
-        case Verb::Key:
+        case Verb::Key: {
             need(1, "a key code");
-            c.x = number(0, "a key code from 0 to 255");
-            if (c.x < 0 || c.x > 255 || c.x != std::trunc(c.x))
-                throw bad("expected a key code from 0 to 255");
+            uint64_t code = 0;
+            if (!to_whole(args[0], limits::max_key, code)) throw bad("expected a key code from 0 to 255");
+            c.x = static_cast<double>(code);
             break;
+        }
         case Verb::Type:
             c.value = json::parse(rest, nullptr, false);
             if (!c.value.is_string()) throw bad("expected type \"TEXT\" with a JSON string");
@@ -138,6 +252,8 @@ std::vector<Command> parse_script(const std::string& text, const std::string& fi
             need(2, "clickat X Y in twips");
             c.x = number(0, "clickat X Y in twips");
             c.y = number(1, "clickat X Y in twips");
+            if (std::fabs(c.x) > limits::max_twips || std::fabs(c.y) > limits::max_twips)
+                throw bad("clickat X Y must be from -1000000000 to 1000000000");
             break;
         case Verb::Set: {
             if (args.size() < 2) throw bad("expected set PATH VALUE");
@@ -328,6 +444,10 @@ HeadlessRun run_headless(const std::string& script_text, const HeadlessOptions& 
     } catch (const ScriptError& e) {
         result.exit_code = 2;
         result.errors = std::string(e.what()) + "\n";
+    } catch (const std::exception& e) {
+        // A broken invariant of the game's own, as the program reports it.
+        result.exit_code = 1;
+        result.errors = std::string("zorbulon: internal error: ") + e.what() + "\n";
     }
     return result;
 }

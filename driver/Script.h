@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,16 +20,46 @@
 
 #include "app/Game.h"
 #include "driver/Headless.h"
+#include "runtime/Inspect.h"
 #include "runtime/Runtime.h"
 
 namespace zr::driver {
+
+// Text from a script or the command line made safe to echo in a message:
+// control bytes (a NUL, an escape that would drive the terminal) are shown
+// as \xHH, the C1 controls as \u00HH.
+std::string printable(const std::string& text);
 
 // A line that cannot be run: "FILE:LINE: what is wrong".
 class ScriptError : public std::runtime_error {
 public:
     ScriptError(const std::string& file, int line, const std::string& what)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
+        : std::runtime_error(printable(file) + ":" + std::to_string(line) + ": " + printable(what)) {}
 };
+
+// A script file that cannot be read as a script: "cannot read script FILE: why".
+class ScriptFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every number a script line holds stays inside these, so nothing it puts
+// into the game can grow past what a single holds.
+namespace limits {
+constexpr double max_size = 1e7;            // screen and resize, in twips; above 0
+constexpr double max_twips = zr::max_twips; // clickat, either side of 0, as set takes
+constexpr int64_t max_wait = int64_t{86400} * Runtime::ticks_per_second; // one wait line: a day
+constexpr int max_key = 255;
+} // namespace limits
+
+// A seed as the command line and seed lines give it: decimal digits only,
+// from 0 to 4294967295.
+std::optional<uint32_t> parse_seed(const std::string& text);
+
+// Reads a script file whole. Only a regular file is a script: a directory,
+// a FIFO or a device is refused without waiting on it, as is a file too
+// large to be one. Throws ScriptFileError.
+std::string read_script(const std::string& path);
 
 enum class Verb {
     Seed,

@@ -1,13 +1,22 @@
+// Finding, reading and scaling the game's pictures, and opening its fonts.
+// Picture files are read whole and decoded from memory by decoders built
+// for damaged input: libjpeg-turbo for JPEGs, giflib for GIFs, SDL_image
+// only for PNGs and BMPs.
 #include "frontend/Assets.h"
 
 #include <SDL_image.h>
+#include <gif_lib.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 #ifndef ZORBULON_FONT_DIR
 #include <fontconfig/fontconfig.h>
 #endif
 
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "frontend/Files.h"
 
 namespace zr::sdl {
 
@@ -46,19 +55,46 @@ FontFiles find_font_files() {
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
-Assets::~Assets() {
-    for (Face& face : faces_)
-        if (face.font) TTF_CloseFont(face.font);
+Assets::~Assets() = default;
+
+namespace {
+
+enum class PictureKind { Unknown, Jpeg, Gif, Png, Bmp };
+
+// The kind of picture a file holds, from its first bytes.
+PictureKind kind_of(const uint8_t* bytes, size_t size) {
+    auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(bytes, magic, n) == 0; };
+    if (starts("\xFF\xD8", 2)) return PictureKind::Jpeg;
+    if (starts("GIF", 3)) return PictureKind::Gif;
+    if (starts("\x89PNG\r\n\x1A\n", 8)) return PictureKind::Png;
+    if (starts("BM", 2)) return PictureKind::Bmp;
+    return PictureKind::Unknown;
 }
+
+const char* unknown_kind = "not a JPEG, GIF, PNG or BMP picture";
+
+// No picture of this game comes near this size; a file that claims more
+// is damaged, and is refused before memory is set aside for it.
+constexpr int largest_side = 8192;
+constexpr int64_t largest_area = int64_t{1} << 24;
+
+bool size_allowed(int w, int h) {
+    return w > 0 && h > 0 && w <= largest_side && h <= largest_side && int64_t{w} * h <= largest_area;
+}
+
+} // namespace
 
 void Assets::check(const std::vector<std::string>& pictures) {
     for (const auto& name : pictures) {
-        std::string path = dir_ + "/" + name;
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (!file) throw AssetError("cannot load picture " + path + ": " + SDL_GetError());
-        bool known = IMG_isJPG(file) || IMG_isGIF(file) || IMG_isPNG(file) || IMG_isBMP(file);
-        SDL_RWclose(file);
-        if (!known) throw AssetError("cannot load picture " + path + ": not a JPEG, GIF, PNG or BMP picture");
+        std::string path = dir_ + "/" + name, why;
+        int fd = open_regular_file(path, why);
+        if (fd < 0) throw AssetError("cannot load picture " + path + ": " + why);
+        uint8_t head[8] = {};
+        ssize_t got = ::read(fd, head, sizeof head);
+        ::close(fd);
+        if (got < 0) throw AssetError("cannot load picture " + path + ": " + std::strerror(errno));
+        if (kind_of(head, static_cast<size_t>(got)) == PictureKind::Unknown)
+            throw AssetError("cannot load picture " + path + ": " + unknown_kind);
     }
     font({8.25f, false});
     font({8.25f, true});
@@ -90,21 +126,33 @@ void premultiply(SDL_Surface* s, bool forward) {
     }
 }
 
-SurfacePtr blank(int w, int h) {
-    return SurfacePtr(
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888));
+// A new ARGB picture; one the system cannot give (a picture stretched over
+// an enormous window) stops the game with the picture's name.
+SurfacePtr blank(int w, int h, const std::string& path) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s)
+        throw AssetError("cannot make picture " + path + " " + std::to_string(w) + " x " + std::to_string(h) +
+                         " pixels: " + SDL_GetError());
+    return s;
+}
+
+[[noreturn]] void failed(const std::string& path, const std::string& what) {
+    throw AssetError("cannot load picture " + path + ": " + what);
 }
 
 // Premultiplied 2x2 averages of a picture straight from its decoded form,
 // two rows at a time, so a large picture is never held twice at full size.
-SurfacePtr halve_decoded(SDL_Surface* source) {
+SurfacePtr halve_decoded(SDL_Surface* source, const std::string& path) {
     const int w = source->w / 2, h = source->h / 2;
-    SurfacePtr half = blank(w, h);
+    SurfacePtr half = blank(w, h, path);
     std::vector<uint32_t> rows(static_cast<size_t>(source->w) * 2);
     for (int y = 0; y < h; ++y) {
         const auto* from = static_cast<const uint8_t*>(source->pixels) + 2 * y * source->pitch;
-        SDL_ConvertPixels(source->w, 2, source->format->format, from, source->pitch, SDL_PIXELFORMAT_ARGB8888,
-                          rows.data(), source->w * 4);
+        if (SDL_ConvertPixels(source->w, 2, source->format->format, from, source->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, rows.data(), source->w * 4) != 0)
+            failed(path, SDL_GetError());
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(half->pixels) + y * half->pitch);
         for (int x = 0; x < w; ++x) {
             uint32_t p[4] = {rows[2 * x], rows[2 * x + 1], rows[source->w + 2 * x],
@@ -127,23 +175,28 @@ SurfacePtr halve_decoded(SDL_Surface* source) {
 // step shrink a picture without the shimmer of nearest-pixel sampling.
 // Colour is weighted by alpha throughout, so the colour hidden under
 // transparent pixels does not bleed into a picture's edges.
-SurfacePtr scale(SurfacePtr decoded, int w, int h) {
+SurfacePtr scale(SurfacePtr decoded, int w, int h, const std::string& path) {
     SurfacePtr current;
     if (decoded->w >= 2 * w && decoded->h >= 2 * h && !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format)) {
-        current = halve_decoded(decoded.get());
+        current = halve_decoded(decoded.get(), path);
     } else {
         current.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!current) return current;
+        if (!current) failed(path, SDL_GetError());
         premultiply(current.get(), true);
     }
     decoded.reset();
+    auto stretch = [&](SDL_Surface* from, SDL_Surface* to) {
+        if (SDL_SoftStretchLinear(from, nullptr, to, nullptr) != 0)
+            throw AssetError("cannot scale picture " + path + " to " + std::to_string(to->w) + " x " +
+                             std::to_string(to->h) + " pixels: " + SDL_GetError());
+    };
     while (current->w >= 2 * w && current->h >= 2 * h) {
-        SurfacePtr half = blank(current->w / 2, current->h / 2);
-        SDL_SoftStretchLinear(current.get(), nullptr, half.get(), nullptr);
+        SurfacePtr half = blank(current->w / 2, current->h / 2, path);
+        stretch(current.get(), half.get());
         current = std::move(half);
     }
-    SurfacePtr result = blank(w, h);
-    SDL_SoftStretchLinear(current.get(), nullptr, result.get(), nullptr);
+    SurfacePtr result = blank(w, h, path);
+    stretch(current.get(), result.get());
     premultiply(result.get(), false);
     return result;
 }
@@ -152,41 +205,147 @@ SurfacePtr scale(SurfacePtr decoded, int w, int h) {
 // a quarter or a half of its size, the smallest that is still no smaller
 // than it is shown: libjpeg-turbo's scaled decoding does most of the
 // shrinking for a fraction of the time and memory of a full decode.
-SurfacePtr decode_jpeg(const std::string& path, int width, int height) {
-    size_t size = 0;
-    void* data = SDL_LoadFile(path.c_str(), &size);
-    if (!data) return nullptr;
-    SurfacePtr decoded;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    tjhandle jpeg = size > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 ? tjInitDecompress() : nullptr;
+SurfacePtr decode_jpeg(const std::vector<uint8_t>& bytes, int width, int height, const std::string& path) {
+    std::unique_ptr<void, int (*)(tjhandle)> jpeg(tjInitDecompress(), tjDestroy);
+    if (!jpeg) failed(path, tjGetErrorStr2(nullptr));
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (jpeg && tjDecompressHeader3(jpeg, bytes, size, &w, &h, &subsampling, &colourspace) == 0) {
-        int count = 0, out_w = w, out_h = h;
-        const tjscalingfactor* factors = tjGetScalingFactors(&count);
-        for (int i = 0; i < count && width > 0 && height > 0; ++i) {
-            int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
-            if (fw >= width && fh >= height && fw <= w && fw * fh < out_w * out_h) out_w = fw, out_h = fh;
-        }
-        decoded = blank(out_w, out_h);
-        if (decoded && tjDecompress2(jpeg, bytes, size, static_cast<unsigned char*>(decoded->pixels), out_w,
-                                     decoded->pitch, out_h, TJPF_BGRA, 0) != 0)
-            decoded.reset();
+    if (tjDecompressHeader3(jpeg.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourspace) != 0)
+        failed(path, tjGetErrorStr2(jpeg.get()));
+    if (!size_allowed(w, h))
+        failed(path,
+               "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+    int count = 0, out_w = w, out_h = h;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count && width > 0 && height > 0; ++i) {
+        int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
+        if (fw >= width && fh >= height && fw <= w && fw * fh < out_w * out_h) out_w = fw, out_h = fh;
     }
-    if (jpeg) tjDestroy(jpeg);
-    SDL_free(data);
+    SurfacePtr decoded = blank(out_w, out_h, path);
+    // A warning (a file cut short, say) still leaves a whole picture, with
+    // what is missing filled in; only errors refuse the file.
+    if (tjDecompress2(jpeg.get(), bytes.data(), bytes.size(), static_cast<unsigned char*>(decoded->pixels),
+                      out_w, decoded->pitch, out_h, TJPF_BGRA, 0) != 0 &&
+        tjGetErrorCode(jpeg.get()) != TJERR_WARNING)
+        failed(path, tjGetErrorStr2(jpeg.get()));
+    return decoded;
+}
+
+// The first picture of a GIF, as 8-bit colour indices with its colour
+// table and its transparent colour as the colour key, as the other
+// pictures' path through scaling expects.
+SurfacePtr decode_gif(const std::vector<uint8_t>& bytes, const std::string& path) {
+    struct Reader {
+        const std::vector<uint8_t>& bytes;
+        size_t at = 0;
+    } reader{bytes};
+    auto read = [](GifFileType* gif, GifByteType* into, int n) -> int {
+        auto* r = static_cast<Reader*>(gif->UserData);
+        size_t k = std::min(static_cast<size_t>(std::max(n, 0)), r->bytes.size() - r->at);
+        std::memcpy(into, r->bytes.data() + r->at, k);
+        r->at += k;
+        return static_cast<int>(k);
+    };
+    int error = 0;
+    auto close = [](GifFileType* gif) {
+        int ignored = 0;
+        DGifCloseFile(gif, &ignored);
+    };
+    std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&reader, read, &error), close);
+    if (!gif) failed(path, GifErrorString(error));
+    auto fail = [&]() { failed(path, GifErrorString(gif->Error)); };
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) fail();
+        if (type == TERMINATE_RECORD_TYPE) failed(path, "no picture in the file");
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail();
+            GraphicsControlBlock control{};
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                transparent = control.TransparentColor;
+            while (block)
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail();
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail();
+        const GifImageDesc& frame = gif->Image;
+        const int w = frame.Width, h = frame.Height;
+        if (!size_allowed(w, h))
+            failed(path, "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+        const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+        if (!colours || !colours->Colors) failed(path, "no colour table");
+        std::vector<GifPixelType> indices(static_cast<size_t>(w) * h);
+        auto row = [&](int y) {
+            if (DGifGetLine(gif.get(), &indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) fail();
+        };
+        if (frame.Interlace) {
+            // Every eighth row from 0, every eighth from 4, every fourth
+            // from 2, then the odd rows.
+            const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = first[pass]; y < h; y += step[pass])
+                    row(y);
+        } else {
+            for (int y = 0; y < h; ++y)
+                row(y);
+        }
+        SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8));
+        if (!picture) failed(path, SDL_GetError());
+        SDL_Color palette[256] = {};
+        for (int i = 0; i < std::min(colours->ColorCount, 256); ++i)
+            palette[i] = {colours->Colors[i].Red, colours->Colors[i].Green, colours->Colors[i].Blue, 255};
+        if (SDL_SetPaletteColors(picture->format->palette, palette, 0, 256) != 0)
+            failed(path, SDL_GetError());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch,
+                        &indices[static_cast<size_t>(y) * w], static_cast<size_t>(w));
+        if (transparent >= 0) SDL_SetColorKey(picture.get(), SDL_TRUE, static_cast<Uint32>(transparent));
+        return picture;
+    }
+}
+
+// PNGs and BMPs through SDL_image, told the kind so it tries no other.
+SurfacePtr decode_with_sdl_image(const std::vector<uint8_t>& bytes, const char* kind,
+                                 const std::string& path) {
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!memory) failed(path, SDL_GetError());
+    SurfacePtr decoded(IMG_LoadTyped_RW(memory, 1, kind));
+    if (!decoded) failed(path, IMG_GetError());
+    if (!size_allowed(decoded->w, decoded->h)) failed(path, "the picture is too large");
     return decoded;
 }
 
 } // namespace
 
 SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
-    std::string path = dir_ + "/" + name;
-    SurfacePtr loaded = decode_jpeg(path, width, height);
-    if (!loaded) loaded.reset(IMG_Load(path.c_str()));
-    if (!loaded) throw AssetError("cannot load picture " + path + ": " + IMG_GetError());
+    std::string path = dir_ + "/" + name, why;
+    std::vector<uint8_t> bytes;
+    if (!read_regular_file(path, bytes, why, 64 << 20)) failed(path, why);
+    SurfacePtr loaded;
+    switch (kind_of(bytes.data(), bytes.size())) {
+    case PictureKind::Jpeg:
+        loaded = decode_jpeg(bytes, width, height, path);
+        break;
+    case PictureKind::Gif:
+        loaded = decode_gif(bytes, path);
+        break;
+    case PictureKind::Png:
+        loaded = decode_with_sdl_image(bytes, "PNG", path);
+        break;
+    case PictureKind::Bmp:
+        loaded = decode_with_sdl_image(bytes, "BMP", path);
+        break;
+    case PictureKind::Unknown:
+        failed(path, unknown_kind);
+    }
+    bytes = {};
     SurfacePtr picture;
     if (width > 0 && height > 0 && (width != loaded->w || height != loaded->h))
-        picture = scale(std::move(loaded), width, height);
+        picture = scale(std::move(loaded), width, height, path);
     else
         picture.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!picture) throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());
@@ -206,14 +365,20 @@ TTF_Font* Assets::font(const Font& font) {
         if (fonts_found_.regular.empty() && fonts_found_.bold.empty()) fonts_found_ = find_font_files();
         const std::string& path = font.bold ? fonts_found_.bold : fonts_found_.regular;
         if (path.empty()) throw AssetError("no sans font found through fontconfig");
-        face.font = TTF_OpenFontDPI(path.c_str(), quarter_points, 24, 24);
+        std::string why;
+        int fd = open_regular_file(path, why);
+        if (fd < 0) throw AssetError("cannot load font " + path + ": " + why);
+        ::close(fd);
+        face.font.reset(TTF_OpenFontDPI(path.c_str(), quarter_points, 24, 24));
         if (!face.font) throw AssetError("cannot load font " + path + ": " + TTF_GetError());
         face.size = quarter_points;
     } else if (face.size != quarter_points) {
-        TTF_SetFontSizeDPI(face.font, quarter_points, 24, 24);
+        if (TTF_SetFontSizeDPI(face.font.get(), quarter_points, 24, 24) != 0)
+            throw AssetError("cannot set the font " + (font.bold ? fonts_found_.bold : fonts_found_.regular) +
+                             " to " + std::to_string(font.size) + " points: " + TTF_GetError());
         face.size = quarter_points;
     }
-    return face.font;
+    return face.font.get();
 }
 
 } // namespace zr::sdl

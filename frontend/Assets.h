@@ -53,7 +53,7 @@ private:
     std::string dir_;
     FontFiles fonts_found_;
     struct Face {
-        TTF_Font* font = nullptr;
+        FontPtr font;
         int size = 0; // quarter points
     };
     Face faces_[2]; // regular, bold

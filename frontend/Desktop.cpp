@@ -1,9 +1,13 @@
+// The real-window front end: windows for the shown forms, the player's
+// input, the recording, and the ticks of real time.
 #include "frontend/Desktop.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "runtime/KeyCodes.h"
 
@@ -11,8 +15,10 @@ namespace zr::sdl {
 
 struct Desktop::Window {
     Form* form = nullptr;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    // Freed in the reverse order: the painter's pictures, the renderer they
+    // belong to, then the window.
+    WindowPtr window;
+    RendererPtr renderer;
     std::unique_ptr<Painter> painter;
     std::string drawn, next;
     Single left = NAN, top = NAN;
@@ -20,12 +26,6 @@ struct Desktop::Window {
     bool shown = false;
     const Control* pressed = nullptr; // a button held down with the mouse
     bool pressed_inside = false;      // and the mouse still over it
-
-    ~Window() {
-        painter.reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
 };
 
 uint32_t clock_seed() {
@@ -94,22 +94,18 @@ int shift_state(Uint16 mod) {
 
 Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, std::string record_path)
     : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound) {
-    if (!record_path.empty()) {
-        record_.open(record_path);
-        if (!record_) throw AssetError("cannot write " + record_path);
-    }
+    if (!record_path.empty()) record_.open(record_path);
     // A window icon is shown small; 64 pixels square is plenty. The game
     // runs without its icon if it is missing.
     try {
-        icon_ = assets_.picture("icon.png", 64, 64).release();
+        icon_ = assets_.picture("icon.png", 64, 64);
     } catch (const AssetError&) {
-        icon_ = nullptr;
+        icon_.reset();
     }
 }
 
 Desktop::~Desktop() {
     windows_.clear();
-    if (icon_) SDL_FreeSurface(icon_);
 }
 
 // A recording is a script: the seed and display first, then every input
@@ -120,15 +116,15 @@ void Desktop::record(driver::Command command) {
         driver::Command wait;
         wait.verb = driver::Verb::Wait;
         wait.ticks = runtime_.ticks() - recorded_at_;
-        record_ << driver::format_command(wait) << '\n';
+        record_.write_line(driver::format_command(wait));
         recorded_at_ = runtime_.ticks();
     }
-    record_ << driver::format_command(command) << std::endl;
+    record_.write_line(driver::format_command(command));
 }
 
 Desktop::Window* Desktop::window_of(Uint32 window_id) {
     for (auto& w : windows_)
-        if (SDL_GetWindowID(w->window) == window_id) return w.get();
+        if (SDL_GetWindowID(w->window.get()) == window_id) return w.get();
     return nullptr;
 }
 
@@ -139,17 +135,17 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->form = &form;
     w->width = std::max(to_pixels(form.ScaleWidth()), 1);
     w->height = std::max(to_pixels(form.ScaleHeight()), 1);
-    w->window = SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 w->width, w->height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!w->window) throw AssetError(std::string("cannot open a window: ") + SDL_GetError());
-    if (icon_) SDL_SetWindowIcon(w->window, icon_);
+    w->window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     w->width, w->height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+    if (!w->window) throw AssetError("cannot open a window for " + form.name() + ": " + SDL_GetError());
+    if (icon_) SDL_SetWindowIcon(w->window.get(), icon_.get());
     // The software renderer draws into the window's own surface: with no
     // GPU it is far lighter than the OpenGL path, and the game's flat
     // pictures need nothing more. It cannot wait for the display's refresh,
     // so each tick's picture is presented as soon as it is drawn.
-    w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->renderer) throw AssetError(std::string("cannot draw in a window: ") + SDL_GetError());
-    w->painter = std::make_unique<Painter>(w->renderer, assets_);
+    w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!w->renderer) throw AssetError("cannot draw in the window of " + form.name() + ": " + SDL_GetError());
+    w->painter = std::make_unique<Painter>(w->renderer.get(), assets_);
     windows_.push_back(std::move(w));
     return *windows_.back();
 }
@@ -163,12 +159,12 @@ void Desktop::sync_windows() {
             continue;
         }
         Window& w = window_for(*form);
-        if (SDL_GetWindowTitle(w.window) != form->Caption)
-            SDL_SetWindowTitle(w.window, form->Caption.c_str());
+        if (SDL_GetWindowTitle(w.window.get()) != form->Caption)
+            SDL_SetWindowTitle(w.window.get(), form->Caption.c_str());
         int width = std::max(to_pixels(form->ScaleWidth()), 1),
             height = std::max(to_pixels(form->ScaleHeight()), 1);
         if (width != w.width || height != w.height) {
-            SDL_SetWindowSize(w.window, width, height);
+            SDL_SetWindowSize(w.window.get(), width, height);
             w.width = width;
             w.height = height;
         }
@@ -176,12 +172,12 @@ void Desktop::sync_windows() {
             // The form's place is its frame's corner; SDL places the client area.
             w.left = form->Left();
             w.top = form->Top();
-            SDL_SetWindowPosition(w.window, to_pixels(w.left + Form::frame_side),
+            SDL_SetWindowPosition(w.window.get(), to_pixels(w.left + Form::frame_side),
                                   to_pixels(w.top + Form::frame_top));
         }
         if (!w.shown) {
-            SDL_ShowWindow(w.window);
-            SDL_RaiseWindow(w.window);
+            SDL_ShowWindow(w.window.get());
+            SDL_RaiseWindow(w.window.get());
             w.shown = true;
             w.drawn.clear();
         }
@@ -191,7 +187,7 @@ void Desktop::sync_windows() {
         Painter::describe(*form, state, w.next);
         if (w.next == w.drawn) continue;
         w.painter->paint(*form, state);
-        SDL_RenderPresent(w.renderer);
+        SDL_RenderPresent(w.renderer.get());
         std::swap(w.drawn, w.next);
         if (!first_frame_noted_) note_first_frame();
     }
@@ -327,8 +323,10 @@ void Desktop::run(const std::vector<driver::Command>& script,
         if (session_.started()) return;
         session_.start();
         if (record_.is_open()) {
-            record_ << "seed " << runtime_.clock_seed() << '\n'
-                    << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height << '\n';
+            record_.write_line("seed " + std::to_string(runtime_.clock_seed()));
+            std::ostringstream screen;
+            screen << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height;
+            record_.write_line(screen.str());
             recorded_at_ = runtime_.ticks();
         }
     };
@@ -362,19 +360,26 @@ void Desktop::run(const std::vector<driver::Command>& script,
             after_first_frame();
             after_first_frame_done = true;
         }
-        // Input is handled as it comes until the next tick is due.
+        // Sleep until the next tick is due, then take all the input that came
+        // meanwhile. The game only moves on ticks, so input handled just
+        // before a tick has the same effect as input handled as it came.
+        // Not SDL_WaitEventTimeout: while it waits, each input event makes
+        // SDL post a wake-up message to one of our windows over its second
+        // X connection, and when that window is closed by the very click or
+        // key that woke it, the X server can take the window's destruction
+        // first; the message then fails with BadWindow, and Xlib ends the
+        // program with status 1 when SDL closes that connection at exit.
         for (;;) {
             Uint64 now = SDL_GetPerformanceCounter();
             if (now >= next_tick) break;
-            int wait_ms = static_cast<int>((next_tick - now) * 1000 / frequency) + 1;
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, wait_ms)) {
-                handle(event);
-                while (SDL_PollEvent(&event))
-                    handle(event);
-            }
-            if (runtime_.ended()) return;
+            SDL_Delay(static_cast<Uint32>((next_tick - now) * 1000 / frequency) + 1);
         }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            handle(event);
+            if (runtime_.ended()) break;
+        }
+        if (runtime_.ended()) break;
         runtime_.tick();
         play_script();
         if (sound_) sound_->pump();
@@ -385,6 +390,8 @@ void Desktop::run(const std::vector<driver::Command>& script,
         Uint64 now = SDL_GetPerformanceCounter();
         if (now > next_tick + tick_length) next_tick = now + tick_length;
     }
+    // The last check that the recording reached its file whole.
+    record_.close();
 }
 
 } // namespace zr::sdl

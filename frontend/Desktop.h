@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "driver/Script.h"
 #include "frontend/Assets.h"
+#include "frontend/Files.h"
 #include "frontend/Painter.h"
 #include "frontend/Sound.h"
 
@@ -20,7 +20,8 @@ namespace zr::sdl {
 
 class Desktop {
 public:
-    // The session's game is started before the first frame.
+    // The session's game is started before the first frame. A recording
+    // that cannot be written throws WriteError, here or while playing.
     Desktop(driver::Session& session, Assets& assets, Sound* sound, std::string record_path);
     ~Desktop();
     Desktop(const Desktop&) = delete;
@@ -47,9 +48,9 @@ private:
     Assets& assets_;
     Sound* sound_;
     std::vector<std::unique_ptr<Window>> windows_;
-    std::ofstream record_;
+    LineFile record_;
     int64_t recorded_at_ = 0;
-    SDL_Surface* icon_ = nullptr;
+    SurfacePtr icon_;
     bool first_frame_noted_ = false;
 };
 

@@ -146,6 +146,7 @@ SDL_Texture* Painter::picture(const std::string& name, int w, int h, bool natura
     }
     SurfacePtr surface = natural ? assets_.picture(name) : assets_.picture(name, w, h);
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface.get());
+    if (!t) throw AssetError("cannot draw picture " + name + ": " + SDL_GetError());
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return pictures_.emplace(key, Picture{t}).first->second.texture;
 }

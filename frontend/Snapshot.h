@@ -12,7 +12,8 @@ namespace zr::sdl {
 // Draws the form into a new ARGB8888 surface of its client size.
 SurfacePtr render_offscreen(const Form& form, Assets& assets, const PaintState& state = {});
 
-// Throws AssetError when the file cannot be written.
+// Throws WriteError when the file cannot be written, AssetError when the
+// form cannot be drawn.
 void save_snapshot(const Form& form, Assets& assets, const std::string& png_path);
 
 } // namespace zr::sdl

@@ -1,8 +1,16 @@
+// The game's sounds through SDL's audio queue: a wave file streamed a
+// little at a time, or a chime when the file cannot be played.
 #include "frontend/Sound.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
+
+#include "frontend/Files.h"
 
 namespace zr::sdl {
 
@@ -24,10 +32,8 @@ Sound::~Sound() {
 }
 
 void Sound::stop_stream() {
-    if (file_) SDL_RWclose(file_);
-    if (convert_) SDL_FreeAudioStream(convert_);
-    file_ = nullptr;
-    convert_ = nullptr;
+    file_.reset();
+    convert_.reset();
     data_left_ = 0;
 }
 
@@ -35,7 +41,9 @@ void Sound::play(const SoundRequest& request) {
     if (!device_) return;
     stop_stream();
     SDL_ClearQueuedAudio(device_);
-    if (!open_wave(request.path)) {
+    std::string why;
+    if (!open_wave(request.path, why)) {
+        std::cerr << "zorbulon: cannot play " << request.path << ": " << why << "; a chime plays instead\n";
         stop_stream();
         queue_chime();
         return;
@@ -45,42 +53,78 @@ void Sound::play(const SoundRequest& request) {
 
 // Finds the format and the sample data of a PCM wave file: a RIFF header,
 // then chunks, of which "fmt " and "data" matter.
-bool Sound::open_wave(const std::string& path) {
-    file_ = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file_) return false;
+bool read_wave_header(SDL_RWops* file, WaveFormat& wave, std::string& why) {
+    wave = {};
+    why = "not a PCM wave file";
     char riff[12];
-    if (SDL_RWread(file_, riff, 1, 12) != 12 || std::memcmp(riff, "RIFF", 4) ||
+    if (SDL_RWread(file, riff, 1, 12) != 12 || std::memcmp(riff, "RIFF", 4) ||
         std::memcmp(riff + 8, "WAVE", 4))
         return false;
-    int format = 0, channels = 0, rate = 0, bits = 0;
+    int format = 0, bits = 0;
     for (;;) {
         char id[4];
-        if (SDL_RWread(file_, id, 1, 4) != 4) return false;
-        Uint32 size = SDL_ReadLE32(file_);
+        Uint32 size = 0;
+        if (SDL_RWread(file, id, 1, 4) != 4 || SDL_RWread(file, &size, 4, 1) != 1) {
+            why = "no sound data in the file";
+            return false;
+        }
+        size = SDL_SwapLE32(size);
         if (!std::memcmp(id, "fmt ", 4) && size >= 16) {
-            format = SDL_ReadLE16(file_);
-            channels = SDL_ReadLE16(file_);
-            rate = static_cast<int>(SDL_ReadLE32(file_));
-            SDL_ReadLE32(file_); // bytes per second
-            SDL_ReadLE16(file_); // block align
-            bits = SDL_ReadLE16(file_);
-            SDL_RWseek(file_, size - 16 + (size & 1), RW_SEEK_CUR);
+            format = SDL_ReadLE16(file);
+            wave.channels = SDL_ReadLE16(file);
+            wave.rate = static_cast<int>(SDL_ReadLE32(file));
+            SDL_ReadLE32(file); // bytes per second
+            SDL_ReadLE16(file); // block align
+            bits = SDL_ReadLE16(file);
+            if (SDL_RWseek(file, Sint64{size} - 16 + (size & 1), RW_SEEK_CUR) < 0) return false;
         } else if (!std::memcmp(id, "data", 4)) {
-            data_left_ = size;
+            wave.data_bytes = size;
             break;
-        } else if (SDL_RWseek(file_, size + (size & 1), RW_SEEK_CUR) < 0) {
+        } else if (SDL_RWseek(file, Sint64{size} + (size & 1), RW_SEEK_CUR) < 0) {
             return false;
         }
     }
-    SDL_AudioFormat sdl_format = format == 1 && bits == 16   ? AUDIO_S16LSB
-                                 : format == 1 && bits == 8  ? AUDIO_U8
-                                 : format == 1 && bits == 32 ? AUDIO_S32LSB
-                                 : format == 3 && bits == 32 ? AUDIO_F32LSB
-                                                             : 0;
-    if (!sdl_format || channels < 1 || channels > 8 || rate < 1000 || rate > 384000) return false;
-    frame_bytes_ = channels * bits / 8;
-    convert_ = SDL_NewAudioStream(sdl_format, static_cast<Uint8>(channels), rate, spec_.format,
-                                  spec_.channels, spec_.freq);
+    wave.format = format == 1 && bits == 16   ? AUDIO_S16LSB
+                  : format == 1 && bits == 8  ? AUDIO_U8
+                  : format == 1 && bits == 32 ? AUDIO_S32LSB
+                  : format == 3 && bits == 32 ? AUDIO_F32LSB
+                                              : 0;
+    if (!wave.format) {
+        why = "a kind of wave file that is not played (format " + std::to_string(format) + ", " +
+              std::to_string(bits) + " bits)";
+        return false;
+    }
+    if (wave.channels < 1 || wave.channels > 8 || wave.rate < 1000 || wave.rate > 384000) {
+        why = "a wave file with " + std::to_string(wave.channels) + " channels at " +
+              std::to_string(wave.rate) + " samples a second";
+        return false;
+    }
+    wave.frame_bytes = wave.channels * bits / 8;
+    return true;
+}
+
+bool Sound::open_wave(const std::string& path, std::string& why) {
+    int fd = open_regular_file(path, why);
+    if (fd < 0) return false;
+    FILE* stream = fdopen(fd, "rb");
+    if (!stream) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    file_.reset(SDL_RWFromFP(stream, SDL_TRUE));
+    if (!file_) {
+        why = SDL_GetError();
+        std::fclose(stream);
+        return false;
+    }
+    WaveFormat wave;
+    if (!read_wave_header(file_.get(), wave, why)) return false;
+    data_left_ = wave.data_bytes;
+    frame_bytes_ = wave.frame_bytes;
+    convert_.reset(SDL_NewAudioStream(wave.format, static_cast<Uint8>(wave.channels), wave.rate, spec_.format,
+                                      spec_.channels, spec_.freq));
+    if (!convert_) why = SDL_GetError();
     return convert_ != nullptr;
 }
 
@@ -92,26 +136,26 @@ void Sound::pump() {
         if (data_left_ > 0) {
             int64_t want = std::min<int64_t>(data_left_, 4096LL * frame_bytes_);
             chunk_.resize(static_cast<size_t>(want));
-            size_t got = SDL_RWread(file_, chunk_.data(), 1, chunk_.size());
+            size_t got = SDL_RWread(file_.get(), chunk_.data(), 1, chunk_.size());
             data_left_ = got ? data_left_ - static_cast<int64_t>(got) : 0;
-            if (got) SDL_AudioStreamPut(convert_, chunk_.data(), static_cast<int>(got));
-            if (!data_left_) SDL_AudioStreamFlush(convert_);
+            if (got) SDL_AudioStreamPut(convert_.get(), chunk_.data(), static_cast<int>(got));
+            if (!data_left_) SDL_AudioStreamFlush(convert_.get());
         }
-        int available = SDL_AudioStreamAvailable(convert_);
+        int available = SDL_AudioStreamAvailable(convert_.get());
         if (available <= 0) {
             stop_stream(); // played to the end, once
             return;
         }
         chunk_.resize(static_cast<size_t>(available));
-        int converted = SDL_AudioStreamGet(convert_, chunk_.data(), available);
+        int converted = SDL_AudioStreamGet(convert_.get(), chunk_.data(), available);
         if (converted > 0) SDL_QueueAudio(device_, chunk_.data(), static_cast<Uint32>(converted));
     }
 }
 
 // Two short rising tones, the stand-in for the desktop's default sound.
 void Sound::queue_chime() {
-    SDL_AudioStream* convert =
-        SDL_NewAudioStream(AUDIO_S16SYS, 1, 22050, spec_.format, spec_.channels, spec_.freq);
+    AudioStreamPtr convert(
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, 22050, spec_.format, spec_.channels, spec_.freq));
     if (!convert) return;
     std::vector<int16_t> tone;
     for (double freq : {880.0, 1320.0}) {
@@ -120,12 +164,11 @@ void Sound::queue_chime() {
             tone.push_back(static_cast<int16_t>(9000 * envelope * std::sin(2 * M_PI * freq * t)));
         }
     }
-    SDL_AudioStreamPut(convert, tone.data(), static_cast<int>(tone.size() * 2));
-    SDL_AudioStreamFlush(convert);
-    std::vector<uint8_t> out(static_cast<size_t>(SDL_AudioStreamAvailable(convert)));
-    int got = SDL_AudioStreamGet(convert, out.data(), static_cast<int>(out.size()));
+    SDL_AudioStreamPut(convert.get(), tone.data(), static_cast<int>(tone.size() * 2));
+    SDL_AudioStreamFlush(convert.get());
+    std::vector<uint8_t> out(static_cast<size_t>(std::max(SDL_AudioStreamAvailable(convert.get()), 0)));
+    int got = SDL_AudioStreamGet(convert.get(), out.data(), static_cast<int>(out.size()));
     if (got > 0) SDL_QueueAudio(device_, out.data(), static_cast<Uint32>(got));
-    SDL_FreeAudioStream(convert);
 }
 
 } // namespace zr::sdl

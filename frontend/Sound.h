@@ -5,11 +5,24 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "frontend/Handles.h"
 #include "runtime/Runtime.h"
 
 namespace zr::sdl {
+
+// What a PCM wave file holds, found by read_wave_header.
+struct WaveFormat {
+    SDL_AudioFormat format = 0;
+    int channels = 0, rate = 0, frame_bytes = 0;
+    int64_t data_bytes = 0; // the samples that follow
+};
+
+// Reads a wave file's RIFF header and chunks up to the start of its
+// samples; false with the reason for anything it cannot play.
+bool read_wave_header(SDL_RWops* file, WaveFormat& wave, std::string& why);
 
 class Sound : public SoundSink {
 public:
@@ -18,8 +31,9 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
-    // Starts playing; returns at once. A file that is missing or cannot be
-    // played gives a short chime instead.
+    // Starts playing; returns at once. A file that is missing, is not a
+    // regular file (a FIFO would wait forever for a writer) or cannot be
+    // played gives a short chime instead, and a warning on standard error.
     void play(const SoundRequest& request) override;
     // Keeps half a second of sound queued; the driver calls it every tick.
     void pump();
@@ -28,7 +42,7 @@ public:
     Uint32 queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
 
 private:
-    bool open_wave(const std::string& path);
+    bool open_wave(const std::string& path, std::string& why);
     void queue_chime();
     void stop_stream();
 
@@ -36,10 +50,10 @@ private:
     SDL_AudioSpec spec_{};
     // The file is read a little at a time, so a long tune never sits in
     // memory whole.
-    SDL_RWops* file_ = nullptr;
+    RWopsPtr file_;
     int64_t data_left_ = 0;
     int frame_bytes_ = 0;
-    SDL_AudioStream* convert_ = nullptr;
+    AudioStreamPtr convert_;
     std::vector<uint8_t> chunk_;
 };
 

@@ -13,6 +13,7 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Desktop.h"
+#include "frontend/Files.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "program/DataDir.h"
@@ -41,21 +42,15 @@ Dodge the falling dragons, then type your way to a bonus.
   -h, --help        show this help and exit
   -V, --version     show the version and exit
 
-Exit status: 0 when the game or the script ends, 1 after a run-time error
-or when a picture or font cannot be loaded, 2 for a bad option or script line.
+Exit status: 0 when the game or the script ends, 1 after a run-time error,
+when a picture or font cannot be loaded, a file cannot be written or there is
+no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
-    std::cerr << "zorbulon: " << what << "\nTry 'zorbulon --help' for more information.\n";
+    std::cerr << "zorbulon: " << zr::driver::printable(what)
+              << "\nTry 'zorbulon --help' for more information.\n";
     return 2;
-}
-
-std::string read_file(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return text.str();
 }
 
 // Every picture the screens use, so all of them are checked at start.
@@ -81,9 +76,7 @@ struct SdlLibraries {
     bool ok = false;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Pictures are decoded, scaled and let go; with a fixed threshold their
     // large buffers go straight back to the system instead of staying in
     // the heap for the rest of the game.
@@ -105,13 +98,11 @@ int main(int argc, char** argv) {
     for (int opt; (opt = getopt_long(argc, argv, ":hV", options, nullptr)) != -1;) {
         switch (opt) {
         case 's': {
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long n = std::strtoull(optarg, &end, 10);
-            if (!*optarg || *end || errno || n > 4294967295ULL || optarg[0] == '-')
+            auto n = zr::driver::parse_seed(optarg);
+            if (!n)
                 return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") +
                                  optarg + "'");
-            seed = static_cast<uint32_t>(n);
+            seed = *n;
             seed_given = true;
             break;
         }
@@ -146,16 +137,15 @@ int main(int argc, char** argv) {
     if (headless && script_path.empty()) return bad_usage("--headless needs --script FILE");
     if (headless && !record_path.empty())
         return bad_usage("--record records the player's session, not a headless run");
-    if (!seed_given && !headless)
-        seed = zr::sdl::clock_seed();
+    if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
     std::vector<zr::driver::Command> script;
     if (!script_path.empty()) {
-        bool ok = false;
-        std::string text = read_file(script_path, ok);
-        if (!ok) return bad_usage("cannot read script " + script_path);
         try {
-            script = zr::driver::parse_script(text, script_path);
+            script = zr::driver::parse_script(zr::driver::read_script(script_path), script_path);
+        } catch (const zr::driver::ScriptFileError& e) {
+            std::cerr << "zorbulon: " << e.what() << "\n";
+            return 2;
         } catch (const zr::driver::ScriptError& e) {
             std::cerr << e.what() << "\n";
             return 2;
@@ -180,7 +170,26 @@ int main(int argc, char** argv) {
     // without this SDL would route that picture through OpenGL, which on a
     // machine with no GPU costs many times the memory and CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // With no display SDL would fall back to drawing into memory, and the
+    // game would wait for a player who can never see it. Only a video
+    // driver asked for by name (SDL_VIDEODRIVER) may run windows unseen.
+    const char* driver_asked = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_named = driver_asked && *driver_asked;
+    const char* no_display = "zorbulon: there is no display to show the game on";
+    const char* try_headless = "; to run a script with no windows, use --headless --script FILE\n";
+    if (!headless && !driver_named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cerr << no_display << " (neither DISPLAY nor WAYLAND_DISPLAY is set)" << try_headless;
+        return 1;
+    }
+    if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     SdlLibraries sdl(headless ? 0 : SDL_INIT_VIDEO);
+    if (!sdl.ok && !headless && !driver_named) {
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << no_display << " (cannot open the display"
+                  << (display ? std::string(" ") + display : std::string()) << ": " << SDL_GetError() << ")"
+                  << try_headless;
+        return 1;
+    }
     if (!sdl.ok) {
         std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
@@ -227,6 +236,9 @@ int main(int argc, char** argv) {
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
+    } catch (const zr::sdl::WriteError& e) {
+        std::cerr << "zorbulon: " << e.what() << "\n";
+        return 1;
     }
 
     if (const auto& error = session.runtime().error()) {
@@ -236,4 +248,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Anything that escapes is a fault of the program, never of its input:
+    // said as such, with a failing status, after the windows and the sound
+    // have been let go on the way out.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "zorbulon: internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "zorbulon: internal error: an unknown exception\n";
+    }
+    return 1;
 }

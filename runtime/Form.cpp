@@ -1,8 +1,9 @@
+// A form: loading, showing, focus, stacking order and centring.
 #include "Form.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "Check.h"
 #include "Runtime.h"
 
 namespace zr {
@@ -81,7 +82,8 @@ void Form::drop_lost_focus() {
 }
 
 void Form::set_focus(Control* control) {
-    assert(!control || (&control->form() == this && control->focusable()));
+    check(!control || (&control->form() == this && control->focusable()),
+          "the focus goes only to a button or text box of its own form");
     focus_ = control;
 }
 
@@ -104,8 +106,8 @@ void Form::focus_next(bool backwards) {
 
 void Form::set_stacking_order(std::initializer_list<Control*> order) {
     std::vector<Control*> next(order);
-    assert(next.size() == controls_.size() &&
-           std::is_permutation(next.begin(), next.end(), controls_.begin(), controls_.end()));
+    check(std::is_permutation(next.begin(), next.end(), controls_.begin(), controls_.end()),
+          "a stacking order lists every control of its form once");
     controls_ = std::move(next);
 }
 

@@ -1,3 +1,4 @@
+// Looking into the running game by name: the JSON dump and set.
 #include "Inspect.h"
 
 #include <cmath>
@@ -69,9 +70,25 @@ bool same(const std::string& a, const char* b) {
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-Single as_number(const json& v, const std::string& what) {
+std::string range_text(double low, double high) {
+    return std::to_string(static_cast<long long>(low)) + " to " +
+           std::to_string(static_cast<long long>(high));
+}
+
+// A JSON number inside [low, high]; infinities and NaN never are.
+double as_number(const json& v, const std::string& what, double low, double high) {
     if (!v.is_number()) throw InspectError(what + " takes a number");
-    return v.get<Single>();
+    double n = v.get<double>();
+    if (!(n >= low && n <= high)) throw InspectError(what + " must be from " + range_text(low, high));
+    return n;
+}
+
+Single as_position(const json& v, const std::string& what) {
+    return static_cast<Single>(as_number(v, what, -max_twips, max_twips));
+}
+
+Single as_size(const json& v, const std::string& what) {
+    return static_cast<Single>(as_number(v, what, 0, max_twips));
 }
 
 bool as_bool(const json& v, const std::string& what) {
@@ -84,9 +101,9 @@ std::string as_string(const json& v, const std::string& what) {
     return v.get<std::string>();
 }
 
-int as_whole(const json& v, const std::string& what) {
-    Single n = as_number(v, what);
-    if (n != std::trunc(n) || std::fabs(n) > 2e9) throw InspectError(what + " takes a whole number");
+int as_whole(const json& v, const std::string& what, int low, int high) {
+    double n = as_number(v, what, low, high);
+    if (n != std::trunc(n)) throw InspectError(what + " takes a whole number");
     return static_cast<int>(n);
 }
 
@@ -100,19 +117,19 @@ Form& loaded_form(Runtime& runtime, const std::string& name) {
 void set_control(Control& c, const std::string& property, const json& v) {
     const std::string what = c.name() + "." + property;
     if (same(property, "Left"))
-        c.Left = as_number(v, what);
+        c.Left = as_position(v, what);
     else if (same(property, "Top"))
-        c.Top = as_number(v, what);
+        c.Top = as_position(v, what);
     else if (same(property, "Width"))
-        c.Width = as_number(v, what);
+        c.Width = as_size(v, what);
     else if (same(property, "Height"))
-        c.Height = as_number(v, what);
+        c.Height = as_size(v, what);
     else if (same(property, "Visible"))
         c.Visible = as_bool(v, what);
     else if (same(property, "Enabled"))
         c.Enabled = as_bool(v, what);
     else if (same(property, "TabIndex"))
-        c.TabIndex = as_whole(v, what);
+        c.TabIndex = as_whole(v, what, 0, Integer::max);
     else if (same(property, "Caption") && c.kind() == ControlKind::Label)
         static_cast<Label&>(c).Caption = as_string(v, what);
     else if (same(property, "Caption") && c.kind() == ControlKind::CommandButton)
@@ -134,9 +151,7 @@ void set_timer(Timer& t, const std::string& property, const json& v) {
     if (same(property, "Enabled"))
         t.SetEnabled(as_bool(v, what));
     else if (same(property, "Interval")) {
-        int ms = as_whole(v, what);
-        if (ms < 0 || ms > 65535) throw InspectError(what + " must be from 0 to 65535");
-        t.SetInterval(ms);
+        t.SetInterval(as_whole(v, what, 0, 65535));
     } else
         throw InspectError(t.name() + " has no property " + property);
 }
@@ -185,10 +200,7 @@ void set_value(Runtime& runtime, const std::string& path, const json& value) {
     if (second == std::string::npos) {
         for (auto& [name, variable] : form.variables()) {
             if (name != rest) continue;
-            int n = as_whole(value, rest);
-            if (n < Integer::min || n > Integer::max)
-                throw InspectError(rest + " must be from -32768 to 32767");
-            *variable = Integer(n);
+            *variable = Integer(as_whole(value, rest, Integer::min, Integer::max));
             return;
         }
         throw InspectError(form.name() + " has no variable " + rest);

@@ -1,3 +1,4 @@
+// The 16-bit checked integers and the number-text conversions.
 #include "Numbers.h"
 
 #include <cctype>

@@ -1,8 +1,9 @@
+// The virtual clock, input routing and the end of the program.
 #include "Runtime.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "Check.h"
 #include "KeyCodes.h"
 
 namespace zr {
@@ -69,8 +70,8 @@ void Runtime::tick() {
         for (Timer* timer : load_order_[f]->timers()) {
             if (ended_) return;
             if (!timer->enabled_ || timer->interval_ <= 0) continue;
-            assert(timer->period_start_ <= ticks_ &&
-                   timer->armed_at_ <= ticks_); // a period never starts after now
+            check(timer->period_start_ <= ticks_ && timer->armed_at_ <= ticks_,
+                  "a timer's period never starts after now");
             int64_t interval_us = int64_t{timer->interval_} * 1000;
             bool due = interval_us <= tick_microseconds
                            ? timer->armed_at_ < ticks_

@@ -2,9 +2,19 @@
 // dumps, and putting the game into a state by name.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "driver/Script.h"
 
 using namespace zr::driver;
+using namespace std::string_literals;
 using nlohmann::ordered_json;
 
 namespace {
@@ -35,11 +45,144 @@ TEST(Script, BadLinesNameTheFileAndLine) {
              {"set frmCover.Command1.Caption 12", "t.script:1: Command1.Caption takes a string"},
              {"dump\nseed 4", "t.script:2: seed and screen must come before anything loads"},
              {"snapshot a.png", "t.script:1: snapshots need the renderer"},
+             // Numbers are written plainly: no hex, no plus, no fractions
+             // where a count is meant, nothing a single cannot hold.
+             {"wait 0x10", "t.script:1: expected wait N, wait Ns or wait Nms"},
+             {"wait +5", "t.script:1: expected wait N, wait Ns or wait Nms"},
+             {"wait 1.5", "t.script:1: expected wait N, wait Ns or wait Nms"},
+             {"wait infs", "t.script:1: expected wait N, wait Ns or wait Nms"},
+             {"wait 86401s", "t.script:1: a wait is at most a day (86400s, 5529600 ticks)"},
+             {"wait 5529601", "t.script:1: a wait is at most a day (86400s, 5529600 ticks)"},
+             {"key 0x41", "t.script:1: expected a key code from 0 to 255"},
+             {"key 65.0", "t.script:1: expected a key code from 0 to 255"},
+             {"seed +5", "t.script:1: expected seed N, a whole number from 0 to 4294967295"},
+             {"seed 4294967296", "t.script:1: expected seed N, a whole number from 0 to 4294967295"},
+             {"clickat nan 0", "t.script:1: expected clickat X Y in twips"},
+             {"clickat 1 inf", "t.script:1: expected clickat X Y in twips"},
+             {"clickat 1e39 0", "t.script:1: clickat X Y must be from -1000000000 to 1000000000"},
+             {"resize 1e39 100", "t.script:1: sizes must be above 0 and at most 10000000"},
+             {"set frmCar.imgMain.Left 1e400",
+              "t.script:1: expected a number, true, false or a JSON string as the value"},
+             {"set frmCar.imgMain.Width 1e39", "t.script:1: imgMain.Width must be from 0 to 1000000000"},
+             {"set frmCar.imgMain.Height -1", "t.script:1: imgMain.Height must be from 0 to 1000000000"},
+             {"set frmCar.imgMain.Top -1e10",
+              "t.script:1: imgMain.Top must be from -1000000000 to 1000000000"},
+             {"set frmCar.intScore 1.0000001", "t.script:1: intScore takes a whole number"},
+             {"set frmCar.intScore 1e39", "t.script:1: intScore must be from -32768 to 32767"},
+             {"set frmCar.tmrScore.Interval 1e39", "t.script:1: tmrScore.Interval must be from 0 to 65535"},
+             // What a line names is echoed with its control bytes shown,
+             // never sent to the terminal.
+             {"click frmCar.x\x1b[2J", "t.script:1: frmCar has no control x\\x1b[2J"},
+             {"fly\0away"s, "t.script:1: unknown command 'fly\\x00away'"},
+             {"click frmCar.\xc2\x9b"
+              "31m",
+              "t.script:1: frmCar has no control \\u009b31m"},
          }) {
         SCOPED_TRACE(c.text);
         HeadlessRun r = run(c.text);
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(r.errors, c.message + "\n");
+    }
+}
+
+// The largest values each line takes are still taken.
+TEST(Script, NumbersAtTheEdgesOfTheirRangesAreTaken) {
+    HeadlessRun r = run("seed 4294967295\nscreen 10000000 0.5\nkey 0\nkey 255\nwait 86400s\nwait 5529600\n"
+                        "clickat -1000000000 1e9\nresize 10000000 10000000\n"
+                        "set frmCar.imgMain.Left -1000000000\nset frmCar.imgMain.Width 1e9\n"
+                        "set frmCar.intScore -32768\nset frmCar.tmrScore.Interval 65535\ndump");
+    ASSERT_EQ(r.exit_code, 0) << r.errors;
+    const ordered_json& d = r.dumps.at(0);
+    EXPECT_EQ(d["tick"], 2 * 5529600);
+    EXPECT_EQ(d["forms"]["frmCar"]["controls"]["imgMain"]["left"], -1000000000.0);
+    EXPECT_EQ(d["forms"]["frmCar"]["variables"]["intScore"], -32768);
+}
+
+TEST(Script, SeedsAreDecimalDigitsOnly) {
+    struct Case {
+        std::string text;
+        std::optional<uint32_t> seed;
+    };
+    for (const Case& c : std::vector<Case>{{"5", 5},
+                                           {"007", 7},
+                                           {"0", 0},
+                                           {"4294967295", 4294967295u},
+                                           {"4294967296", std::nullopt},
+                                           {"99999999999999999999999", std::nullopt},
+                                           {"", std::nullopt},
+                                           {" 5", std::nullopt},
+                                           {"5 ", std::nullopt},
+                                           {"+5", std::nullopt},
+                                           {"-1", std::nullopt},
+                                           {"0x10", std::nullopt},
+                                           {"1e3", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parse_seed(c.text), c.seed);
+    }
+}
+
+// Every command a recording can hold reads back as the same command.
+TEST(Script, FormattedCommandsReadBackTheSame) {
+    auto make = [](Verb verb, double x = 0, double y = 0) {
+        Command c;
+        c.verb = verb;
+        c.x = x;
+        c.y = y;
+        return c;
+    };
+    auto with = [](Command c, std::string target, nlohmann::json value = nullptr, int64_t ticks = 0) {
+        c.target = std::move(target);
+        c.value = std::move(value);
+        c.ticks = ticks;
+        return c;
+    };
+    std::vector<Command> commands = {
+        make(Verb::Seed, 0),
+        make(Verb::Seed, 4294967295.0),
+        make(Verb::Screen, 28800, 16200),
+        make(Verb::Screen, 0.1, 1e7),
+        make(Verb::Resize, 19215, 14407.5),
+        make(Verb::Resize, 1.0 / 3, 123456.789012345),
+        with(make(Verb::Wait), "", nullptr, 0),
+        with(make(Verb::Wait), "", nullptr, 5529600),
+        make(Verb::KeyDown, 37),
+        make(Verb::KeyUp, 255),
+        make(Verb::Key, 0),
+        make(Verb::ClickAt, 6420, 9525),
+        make(Verb::ClickAt, -0.25, 1e9),
+        make(Verb::ClickAt, -1e9, 1e-7),
+        with(make(Verb::Click), "frmCar.imgDragon(2)"),
+        with(make(Verb::Close), "frmTyping"),
+        with(make(Verb::Snapshot), "out/title.png"),
+        make(Verb::Dump),
+        with(make(Verb::Set), "frmCar.imgDragon(0).Top", -1000),
+        with(make(Verb::Set), "frmCar.imgMain.Left", 0.1),
+        with(make(Verb::Set), "frmCar.imgMain.Left", 1234.5678901234567),
+        with(make(Verb::Set), "frmCar.cmdNext.Visible", true),
+        with(make(Verb::Set), "frmCar.lblScore.Caption", "say \"hi\" \\ \u00e9\n"),
+    };
+    for (const std::string& text :
+         {std::string("Cool"), std::string("Beyond the Thunderdome\n"),
+          std::string("\"quoted\" and 'single'"), std::string("back\\slash \\n \\u0041"),
+          std::string("caf\u00e9 \u65e5\u672c \U0001F409 \u05e9\u05dc\u05d5\u05dd"),
+          std::string("tab\there\r\b\x7f"), "nul\0in the middle"s, std::string("\x01\x1b[31m\x1f"),
+          std::string("\u2028 \u2029 \u0085 \ufeff"), std::string(" leading and trailing "),
+          std::string("#not a comment"), std::string("")}) {
+        Command c = make(Verb::Type);
+        c.value = text;
+        commands.push_back(c);
+    }
+    for (const Command& c : commands) {
+        std::string line = format_command(c);
+        SCOPED_TRACE(line);
+        std::vector<Command> back = parse_script(line, "t.script");
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].verb, c.verb);
+        EXPECT_EQ(back[0].target, c.target);
+        EXPECT_EQ(back[0].x, c.x);
+        EXPECT_EQ(back[0].y, c.y);
+        EXPECT_EQ(back[0].ticks, c.ticks);
+        EXPECT_EQ(back[0].value, c.value);
     }
 }
 
@@ -125,4 +268,52 @@ TEST(Script, ARunTimeErrorEndsTheRunWithStatus1) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.errors, "Run-time error '13': Type mismatch\n");
     EXPECT_TRUE(r.dumps.empty());
+}
+
+// A fault of the game's own is reported as an internal error with status 1,
+// not let out of the run.
+TEST(Script, ABrokenInvariantIsAnInternalError) {
+    HeadlessOptions options;
+    options.on_dump = [](const ordered_json&) {
+        throw std::logic_error("a timer's period never starts after now");
+    };
+    HeadlessRun r = run_headless("dump", options, "t.script");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.errors, "zorbulon: internal error: a timer's period never starts after now\n");
+}
+
+// Only a regular file is a script; anything else is refused at once with
+// the reason, never read as an empty script or waited on.
+TEST(ScriptFile, OnlyRegularFilesAreRead) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(testing::TempDir()) / ("zorbulon-scripts-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "ok.script") << "dump\n";
+    std::ofstream(dir / "empty.script");
+    ASSERT_EQ(mkfifo((dir / "fifo.script").c_str(), 0600), 0) << std::strerror(errno);
+
+    EXPECT_EQ(read_script((dir / "ok.script").string()), "dump\n");
+    EXPECT_EQ(read_script((dir / "empty.script").string()), "");
+    struct Case {
+        std::string path, reason;
+    };
+    for (const Case& c : std::vector<Case>{{(dir / "none.script").string(), std::strerror(ENOENT)},
+                                           {dir.string(), std::strerror(EISDIR)},
+                                           {(dir / "fifo.script").string(), "not a regular file"},
+                                           {"/dev/null", "not a regular file"}}) {
+        SCOPED_TRACE(c.path);
+        try {
+            read_script(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const ScriptFileError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot read script " + c.path + ": " + c.reason);
+        }
+    }
+    // Permissions do not hold back root, who runs CI.
+    if (geteuid() != 0) {
+        fs::permissions(dir / "ok.script", fs::perms::none);
+        EXPECT_THROW(read_script((dir / "ok.script").string()), ScriptFileError);
+    }
+    fs::remove_all(dir);
 }

@@ -131,3 +131,27 @@ TEST_F(FormsTest, SetFocusOnADisabledControlIsAnError) {
     form.txtName.Enabled = false;
     EXPECT_THROW(form.txtName.SetFocus(), RuntimeError);
 }
+
+namespace {
+// A screen whose stacking order leaves out one of its controls.
+class Misordered : public Form {
+public:
+    explicit Misordered(Runtime& rt) : Form(rt, "frmMisordered", "", 3000, 2000) {
+        set_stacking_order({&lblOne});
+    }
+    Label lblOne{*this, "lblOne", {0, 0, 100, 100}};
+    Label lblTwo{*this, "lblTwo", {0, 0, 100, 100}};
+};
+} // namespace
+
+// The runtime's own invariants hold in every build, not only with
+// assertions on: breaking one is a logic error that main reports.
+TEST_F(FormsTest, BrokenInvariantsThrowInEveryBuild) {
+    Runtime other_rt;
+    Dialog other(other_rt);
+    EXPECT_THROW(form.set_focus(&other.cmdOk), std::logic_error);  // another form's button
+    EXPECT_THROW(form.set_focus(&form.lblHint), std::logic_error); // a label takes no focus
+    form.set_focus(&form.txtName);
+    EXPECT_EQ(form.focus(), &form.txtName);
+    EXPECT_THROW(Misordered{rt}, std::logic_error);
+}

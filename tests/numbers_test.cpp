@@ -1,6 +1,10 @@
 // Integers, text conversion and the centring arithmetic.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <type_traits>
+
 #include "runtime/Form.h"
 #include "runtime/Numbers.h"
 #include "runtime/Runtime.h"
@@ -18,6 +22,45 @@ TEST(Integer, OverflowIsError6) {
     }
     EXPECT_EQ((Integer(-32767) - 1).value(), -32768);
     EXPECT_THROW(Integer(-32768) - 1, RuntimeError);
+}
+
+// Counters come only from whole numbers: a single or a double must say how
+// it rounds (CInt, to_long) before it becomes one.
+static_assert(!std::is_constructible_v<Integer, float>);
+static_assert(!std::is_constructible_v<Integer, double>);
+static_assert(!std::is_convertible_v<Single, Integer>);
+static_assert(std::is_convertible_v<int, Integer>);
+
+// Mixed sums are taken wide and checked once: no whole number, however
+// large, wraps around into range or overflows in C++ first.
+TEST(Integer, MixedArithmeticIsCheckedOnceInAWideType) {
+    EXPECT_EQ((Integer(5) + int64_t{3}).value(), 8);
+    EXPECT_EQ((int64_t{-3} - Integer(5)).value(), -8);
+    EXPECT_EQ((Integer(-32768) + 65535).value(), 32767);
+    EXPECT_EQ((40000 - Integer(32767)).value(), 7233);
+    EXPECT_EQ(Integer(int64_t{-32768}).value(), -32768);
+    struct Case {
+        const char* what;
+        std::function<Integer()> sum;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Integer + INT_MAX", [] { return Integer(1) + INT_MAX; }},
+             {"Integer - INT_MIN", [] { return Integer(0) - INT_MIN; }},
+             {"INT_MAX + Integer", [] { return INT_MAX + Integer(1); }},
+             {"INT_MIN - Integer", [] { return INT_MIN - Integer(1); }},
+             {"Integer + 2^32", [] { return Integer(5) + (int64_t{1} << 32); }},
+             {"Integer + UINT64_MAX", [] { return Integer(0) + UINT64_MAX; }},
+             {"Integer(2^32)", [] { return Integer(int64_t{1} << 32); }},
+             {"Integer(32768u)", [] { return Integer(32768u); }},
+         }) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.sum();
+            ADD_FAILURE() << "no overflow";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 6);
+        }
+    }
 }
 
 TEST(Integer, TextRoundTrip) {

@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev fonts-liberation2
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev libgif-dev fonts-liberation2
   nlohmann-json3-dev libgtest-dev
 )
 if [ "${1:-}" = "--test" ]; then
   # The end-to-end checks open real windows on a virtual display, press
   # keys and click there, and take screenshots.
-  packages+=(xvfb xauth xdotool imagemagick python3)
+  packages+=(xvfb xauth xdotool x11-utils openbox imagemagick python3)
   # The installed game's checks: its metadata, manual and Debian package.
   packages+=(desktop-file-utils appstream groff man-db dpkg-dev file)
 fi

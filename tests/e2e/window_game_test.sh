@@ -19,13 +19,13 @@ printf 'click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\nset frmCa
 start_game --seed 3 --script "$out/game-play.setup" --record "$out/game-play.script"
 car=$(window '^Zorbulon $')
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$car")"
-xdotool mousemove $((X + 400)) $((Y + 700))
-xdotool keydown Left
+corner "$car"
+xdo mousemove $((X + 400)) $((Y + 700))
+xdo keydown Left
 sleep 0.7
-xdotool keyup Left
+xdo keyup Left
 sleep 1.5
-import -window root "$out/game-play.png"
+timeout 20 import -window root "$out/game-play.png"
 stop_game
 python3 - "$(replay "$out/game-play.script")" <<'PY'
 import json, sys
@@ -55,7 +55,7 @@ echo "$game_over" >"$out/game-over.setup"
 start_game --seed 3 --script "$out/game-over.setup"
 car=$(window '^Zorbulon $')
 sleep 0.8
-import -window "$car" "$out/game-over.png"
+timeout 20 import -window "$car" "$out/game-over.png"
 click "$car" 424 327            # Next: a score of 9 earns the typing bonus
 typing=$(window '^Typing Challenge$')
 stop_game
@@ -71,13 +71,13 @@ printf '%s\nclick frmCar.cmdNext\nclick frmTyping.cmdStart\n' "$game_over" >"$ou
 start_game --seed 3 --script "$out/game-typing.setup" --record "$out/game-typing.script"
 typing=$(window '^Typing Challenge$')
 sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$typing")"
-xdotool mousemove $((X + 200)) $((Y + 200))
-xdotool type --delay 30 'Cool'
-xdotool key Return
-xdotool type --delay 30 'Coo'
+corner "$typing"
+xdo mousemove $((X + 200)) $((Y + 200))
+xdo type --delay 30 'Cool'
+xdo key Return
+xdo type --delay 30 'Coo'
 sleep 0.4
-import -window "$typing" "$out/game-typing.png"
+timeout 20 import -window "$typing" "$out/game-typing.png"
 stop_game
 python3 - "$(replay "$out/game-typing.script")" <<'PY'
 import json, sys
@@ -102,10 +102,7 @@ final=$(window '^Score$')
 sleep 0.3
 click "$final" 327 148          # Reveal
 sleep 0.3
-import -window "$final" "$out/game-final.png"
+timeout 20 import -window "$final" "$out/game-final.png"
 click "$final" 336 515          # End the Show
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || { echo "End the Show exited with $status"; exit 1; }
+end_game
 echo "final: revealed and ended"

@@ -14,17 +14,17 @@ source "$(dirname "$0")/xvfb.sh"
 start_game --seed 7 --record "$out/session.script"
 cover=$(window '^Form1$')
 sleep 0.5
-import -window root "$out/window-cover.png"
+timeout 20 import -window root "$out/window-cover.png"
 click "$cover" 340 525          # BEGIN
 car=$(window '^Zorbulon $')
 sleep 0.5
 click "$car" 417 300            # the instructions start play
 sleep 0.3
-xdotool keydown Right
+xdo keydown Right
 sleep 0.5
-xdotool keyup Right
+xdo keyup Right
 sleep 1
-import -window root "$out/window-play.png"
+timeout 20 import -window root "$out/window-play.png"
 stop_game
 
 # Something was drawn: the screenshot is not one flat colour.
