@@ -11,10 +11,15 @@ build=${1:-build-web}
 bash tools/web/deps.sh
 prefix=$(bash tools/web/build-deps.sh | tail -n 1)
 . tools/web/env.sh
-
+# A build folder made against an older prefix remembers where that one's
+# libraries were: it starts afresh.
+if [ "$(cat "$build/web-prefix" 2>/dev/null)" != "$prefix" ]; then
+  rm -f "$build/CMakeCache.txt"
+fi
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZORBULON_WERROR=ON -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
   >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
+echo "$prefix" >"$build/web-prefix"
 cmake --build "$build" -j"${JOBS:-2}"
 
 echo "The page, in $build/site:"
