@@ -13,6 +13,7 @@
 #include "frontend/Assets.h"
 #include "frontend/DrawList.h"
 #include "frontend/Libraries.h"
+#include "tests/SdlEnvironment.h"
 #include "runtime/KeyCodes.h"
 
 using namespace zr;
@@ -20,15 +21,7 @@ using namespace zr::sdl;
 
 namespace {
 
-struct Libraries : ::testing::Environment {
-    void SetUp() override {
-        sdl.emplace(0);
-        ASSERT_TRUE(sdl->ok()) << sdl->error();
-    }
-    void TearDown() override { sdl.reset(); }
-    std::optional<sdl::Libraries> sdl;
-};
-const auto* libraries = ::testing::AddGlobalTestEnvironment(new Libraries);
+const auto* libraries = ::testing::AddGlobalTestEnvironment(new zr::test::SdlEnvironment);
 
 template <class T> std::vector<T> all(const DrawList& list) {
     std::vector<T> found;

@@ -14,6 +14,7 @@
 #include "frontend/Controllers.h"
 #include "frontend/Desktop.h"
 #include "frontend/Libraries.h"
+#include "tests/SdlEnvironment.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "frontend/TextLayout.h"
@@ -23,15 +24,7 @@ using namespace zr;
 
 namespace {
 
-struct Libraries : ::testing::Environment {
-    void SetUp() override {
-        sdl.emplace(0);
-        ASSERT_TRUE(sdl->ok()) << sdl->error();
-    }
-    void TearDown() override { sdl.reset(); }
-    std::optional<sdl::Libraries> sdl;
-};
-const auto* libraries = ::testing::AddGlobalTestEnvironment(new Libraries);
+const auto* libraries = ::testing::AddGlobalTestEnvironment(new zr::test::SdlEnvironment);
 
 Colour pixel(SDL_Surface* s, int x, int y) {
     uint32_t p = static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
