@@ -1,220 +1,500 @@
-// Measures the game side by side with what it cannot do without: how much
-// faster than real time the headless game screen runs in full play, what
-// drawing one frame costs against the 15.625 ms tick, and, in a real
-// window, the time to the first frame, peak memory and CPU against a bare
-// SDL window with the same renderer and the same 64-a-second loop.
+// Measures the game against plain_window, a separate C program that opens
+// one SDL window with the game's settings and loop and links nothing else.
+// Both run as their own processes on a private virtual X server the
+// benchmark starts, in turns, five rounds; every figure is the median with
+// the spread (min-max) of the five.
 //
-//   zorbulon_bench ZORBULON   (needs a display for the window figures)
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
+//   zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS]   (needs Xvfb;
+//   run it on a quiet machine)
+//
+// Everything is watched from outside the processes: the first frame is the
+// first time the X server holds a window whose pixels are not all one
+// colour (found through the DAMAGE extension and a read of the window),
+// frames are the X server's damage reports, CPU is the kernel's run time of
+// every thread, wake-ups are the kernel's context switches, and memory is
+// the kernel's high-water mark.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "frontend/Libraries.h"
-#include "frontend/Painter.h"
-#include "frontend/Snapshot.h"
-#include "runtime/KeyCodes.h"
-
-#ifndef ZORBULON_ASSET_DIR
-#define ZORBULON_ASSET_DIR "assets"
-#endif
+#include "driver/Headless.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The title's and the arcade's client areas, in pixels.
+constexpr int title_w = 672, title_h = 549, arcade_w = 834, arcade_h = 734;
+constexpr int rounds = 5;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The game screen in full play: every timer of the arcade running, with
-// Continue, Restart and the three abilities used as they come up so play
-// never stops.
-struct FullPlay {
-    zr::Runtime rt;
-    Game game{rt};
-    FullPlay() {
-        rt.set_clock_seed(1);
-        game.start();
-        rt.click(game.cover.Command1);
-        rt.tick();
-        rt.click(game.car.lblInstructions);
-    }
-    void step() {
-        rt.tick();
-        frmCar& car = game.car;
-        if (car.cmdContinue.Visible) rt.click(car.cmdContinue);
-        if (car.cmdRestart.Visible) rt.click(car.cmdRestart);
-        if (car.lblReady.Visible && car.shpPowerBar.Width >= 1935) {
-            static const int keys[] = {zr::key::D, zr::key::S, zr::key::A, zr::key::A};
-            static int next = 0;
-            rt.key_down(keys[next++ % 4]);
-        }
-    }
-};
-
-double headless_speed() {
-    std::vector<double> runs;
-    for (int r = 0; r < 5; ++r) {
-        FullPlay play;
-        const int ticks = 200000;
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i)
-            play.step();
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        runs.push_back((ticks / 64.0) / seconds);
-    }
-    return median(runs);
-}
-
-double frame_share() {
-    zr::sdl::Libraries libraries(0);
-    FullPlay play;
-    zr::sdl::Assets assets(ZORBULON_ASSET_DIR);
-    int w = zr::sdl::to_pixels(play.game.car.ScaleWidth()),
-        h = zr::sdl::to_pixels(play.game.car.ScaleHeight());
-    zr::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
-    std::vector<double> frames;
-    {
-        zr::sdl::TextLayouts layouts(assets);
-        zr::sdl::Painter painter(renderer, assets, layouts);
-        for (int i = 0; i < 2000; ++i) {
-            play.step();
-            auto start = Clock::now();
-            painter.paint(zr::sdl::draw_list(play.game.car, {}, layouts));
-            SDL_RenderPresent(renderer);
-            if (i >= 100)
-                frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-    return median(frames) / 15.625;
-}
-
-long long monotonic_ns() {
+double now_ms() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// A bare window: the game screen's size, the same software renderer, a
-// clear and a present 64 times a second, nothing else.
-int bare_window(double seconds) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 834, 734, 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    const Uint64 frequency = SDL_GetPerformanceFrequency(), tick = frequency / 64;
-    Uint64 next = SDL_GetPerformanceCounter(), end = next + static_cast<Uint64>(seconds * frequency);
-    bool first = true;
-    while (SDL_GetPerformanceCounter() < end) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-        if (first) {
-            if (const char* file = std::getenv("ZORBULON_FIRST_FRAME_FILE"))
-                std::ofstream(file) << monotonic_ns();
-            first = false;
-        }
-        next += tick;
-        for (;;) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            if (now >= next) break;
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>((next - now) * 1000 / frequency) + 1))
-                while (SDL_PollEvent(&e)) {
-                }
-        }
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// ---- the kernel's view of a process ----
+
+std::vector<std::string> tasks_of(pid_t pid) {
+    std::vector<std::string> tasks;
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') tasks.push_back(dir + "/" + e->d_name);
+        closedir(d);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    return tasks;
+}
+
+// Nanoseconds every thread of the process has spent on a CPU.
+double cpu_ms(pid_t pid) {
+    double ns = 0;
+    for (const auto& task : tasks_of(pid)) {
+        double run = 0;
+        std::ifstream(task + "/schedstat") >> run;
+        ns += run;
+    }
+    return ns / 1e6;
+}
+
+long status_field(const std::string& file, const char* field) {
+    std::ifstream in(file);
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0 && line[n] == ':') return std::atol(line.c_str() + n + 1);
     return 0;
 }
 
-struct ProcessFigures {
-    double first_frame_ms = 0, peak_mb = 0, cpu_s = 0;
-};
+// Times any thread of the process went to sleep or was put off the CPU.
+long wakeups(pid_t pid) {
+    long n = 0;
+    for (const auto& task : tasks_of(pid))
+        n += status_field(task + "/status", "voluntary_ctxt_switches") +
+             status_field(task + "/status", "nonvoluntary_ctxt_switches");
+    return n;
+}
 
-ProcessFigures measure(const std::vector<std::string>& argv) {
-    std::string marker = "/tmp/zorbulon-first-frame-" + std::to_string(getpid());
-    std::remove(marker.c_str());
-    long long started = monotonic_ns();
+double peak_mb(pid_t pid) {
+    return status_field("/proc/" + std::to_string(pid) + "/status", "VmHWM") / 1024.0;
+}
+
+pid_t launch(const std::vector<std::string>& argv) {
     pid_t child = fork();
     if (child == 0) {
-        setenv("ZORBULON_FIRST_FRAME_FILE", marker.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        execv(args[0], args.data());
+        execvp(args[0], args.data());
         _exit(127);
     }
+    return child;
+}
+
+void stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// ---- the X server's view ----
+
+int ignore_x_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class XWatch {
+public:
+    explicit XWatch(Display* display) : d_(display) {
+        int error = 0;
+        if (!XDamageQueryExtension(d_, &damage_event_, &error)) {
+            std::fprintf(stderr, "zorbulon_bench: the X server has no DAMAGE extension\n");
+            std::exit(1);
+        }
+        XSetErrorHandler(ignore_x_errors);
+        XSelectInput(d_, DefaultRootWindow(d_), SubstructureNotifyMask);
+        XSync(d_, False);
+    }
+
+    // Starts watching afresh: new windows, their frames, the first frame.
+    void reset(double started_ms) {
+        for (auto& [window, damage] : damages_)
+            XDamageDestroy(d_, damage);
+        damages_.clear();
+        XSync(d_, False);
+        while (XPending(d_)) {
+            XEvent e;
+            XNextEvent(d_, &e);
+        }
+        started_ = started_ms;
+        first_frame_ = -1;
+        frames = 0;
+    }
+
+    // Handles the X server's reports until the time given.
+    void pump_until(double until_ms) {
+        for (;;) {
+            while (XPending(d_))
+                handle();
+            double left = until_ms - now_ms();
+            if (left <= 0) return;
+            pollfd p{ConnectionNumber(d_), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left) + 1);
+        }
+    }
+
+    // Waits for the first frame; -1 when none came within the time given.
+    double first_frame(double timeout_ms) {
+        while (first_frame_ < 0 && now_ms() < started_ + timeout_ms)
+            pump_until(std::min(now_ms() + 5, started_ + timeout_ms));
+        return first_frame_;
+    }
+
+    long frames = 0; // damage reports on the program's windows
+
+private:
+    void handle() {
+        XEvent e;
+        XNextEvent(d_, &e);
+        if (e.type == CreateNotify) {
+            Window w = e.xcreatewindow.window;
+            damages_[w] = XDamageCreate(d_, w, XDamageReportNonEmpty);
+            look(w);
+        } else if (e.type == MapNotify) {
+            look(e.xmap.window);
+        } else if (e.type == damage_event_ + XDamageNotify) {
+            auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&e);
+            ++frames;
+            XDamageSubtract(d_, damage->damage, None, None);
+            look(damage->drawable);
+        }
+    }
+
+    // A window counts as drawn once its pixels are not all one colour: a
+    // window the X server has only cleared, or not yet filled, is one.
+    void look(Window w) {
+        if (first_frame_ >= 0) return;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable) return;
+        XImage* image = XGetImage(d_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!image) return;
+        const unsigned long first = XGetPixel(image, 0, 0);
+        bool plain = true;
+        for (int y = 0; y < a.height && plain; y += 3)
+            for (int x = 0; x < a.width && plain; x += 3)
+                plain = XGetPixel(image, x, y) == first;
+        XDestroyImage(image);
+        if (!plain) first_frame_ = now_ms() - started_;
+    }
+
+    Display* d_;
+    int damage_event_ = 0;
+    std::map<Window, Damage> damages_;
+    double started_ = 0, first_frame_ = -1;
+};
+
+// A private X server, so nothing else draws while we measure.
+struct VirtualDisplay {
+    pid_t pid = 0;
+    Display* display = nullptr;
+
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) std::exit(1);
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            std::string fd = std::to_string(fds[1]);
+            // A black root, so a window not yet drawn is all one colour.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "-br", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The display's number, then a newline, once it takes connections.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            std::fprintf(stderr, "zorbulon_bench: cannot start Xvfb\n");
+            std::exit(1);
+        }
+        std::string name = ":" + number;
+        setenv("DISPLAY", name.c_str(), 1);
+        display = XOpenDisplay(name.c_str());
+        if (!display) {
+            std::fprintf(stderr, "zorbulon_bench: cannot open %s\n", name.c_str());
+            std::exit(1);
+        }
+    }
+    ~VirtualDisplay() {
+        XCloseDisplay(display);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// ---- workloads ----
+
+// Steady arcade play for the seconds given, then the window closes. The
+// hero keeps moving left and right, the four dragons keep falling (set in
+// columns clear of the hero's path, so nobody is hit and play never
+// pauses), and a full power bar is spent every half second: bananas, with
+// slow motion and shrinking in turn every five seconds.
+std::string arcade_script(long seconds) {
+    std::ostringstream s;
+    s << "seed 7\nclick frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\n";
+    const long cycles = seconds * 2;
+    for (long c = 0; c < cycles; ++c) {
+        const int columns[] = {0, 1500, 9000, 10500};
+        for (int i = 0; i < 4; ++i)
+            s << "set frmCar.imgDragon(" << i << ").Left " << columns[i] << "\n";
+        s << "set frmCar.shpPowerBar.Width 1935\nkey " << (c % 10 == 5 ? (c % 20 == 5 ? 83 : 68) : 65)
+          << "\n";
+        s << "keydown 37\nwait 8\nkeyup 37\nkeydown 39\nwait 8\nkeyup 39\n";
+        s << "keydown 37\nwait 8\nkeyup 37\nkeydown 39\nwait 8\nkeyup 39\n";
+    }
+    s << "close frmCar\n";
+    return s.str();
+}
+
+struct IdleFigures {
+    double first_ms = -1, peak = 0, wakeups_per_s = 0;
+};
+
+// The title (or the plain window at its size) left alone: first frame,
+// then wake-ups from 2 s to 10 s, and the peak memory at 10 s.
+IdleFigures idle_run(XWatch& watch, const std::vector<std::string>& argv) {
+    double start = now_ms();
+    watch.reset(start);
+    pid_t pid = launch(argv);
+    IdleFigures f;
+    f.first_ms = watch.first_frame(10000);
+    watch.pump_until(start + 2000);
+    long before = wakeups(pid);
+    watch.pump_until(start + 10000);
+    f.wakeups_per_s = (wakeups(pid) - before) / 8.0;
+    f.peak = peak_mb(pid);
+    stop(pid);
+    return f;
+}
+
+struct Play {
+    double cpu = 0, server_cpu = 0;
+    long frames = 0;
+};
+
+// Ten seconds of steady play, from 3 s after start.
+Play play_run(XWatch& watch, pid_t server, const std::vector<std::string>& argv) {
+    double start = now_ms();
+    watch.reset(start);
+    pid_t pid = launch(argv);
+    watch.pump_until(start + 3000);
+    double cpu0 = cpu_ms(pid), server0 = cpu_ms(server);
+    long frames0 = watch.frames;
+    watch.pump_until(start + 13000);
+    Play p{cpu_ms(pid) - cpu0, cpu_ms(server) - server0, watch.frames - frames0};
+    stop(pid);
+    return p;
+}
+
+struct Headless {
+    double wall_ms = 0, cpu_ms = 0, peak = 0;
+};
+
+Headless headless_process(const std::string& zorbulon, const std::string& script) {
+    double start = now_ms();
+    pid_t pid = launch({zorbulon, "--headless", "--script", script});
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
-    ProcessFigures f;
-    long long at = 0;
-    std::ifstream(marker) >> at;
-    std::remove(marker.c_str());
-    f.first_frame_ms = at ? (at - started) / 1e6 : -1;
-    f.peak_mb = usage.ru_maxrss / 1024.0;
-    f.cpu_s = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-              usage.ru_stime.tv_usec / 1e6;
-    return f;
+    wait4(pid, &status, 0, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    Headless h{now_ms() - start, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss / 1024.0};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "zorbulon_bench: the headless run of %s failed\n", script.c_str());
+    return h;
+}
+
+std::string figure(const Spread& s, const char* unit, int decimals = 1) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%.*f %s (%.*f–%.*f)", decimals, s.median, unit, decimals, s.min,
+                  decimals, s.max);
+    return text;
+}
+
+std::string ratio(const std::vector<double>& game, const std::vector<double>& plain) {
+    std::vector<double> r;
+    for (size_t i = 0; i < game.size(); ++i)
+        r.push_back(plain[i] > 0 ? game[i] / plain[i] : 0);
+    Spread s = spread(r);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f× (%.2f–%.2f)", s.median, s.min, s.max);
+    return text;
+}
+
+// Only the first title frame, N turns each: quick enough to try a change.
+int first_frames_only(const std::string& game, const std::string& plain, int turns) {
+    VirtualDisplay x;
+    XWatch watch(x.display);
+    std::vector<double> first[2], cpu[2];
+    for (int r = 0; r < turns; ++r)
+        for (int side : {r % 2, 1 - r % 2}) {
+            double start = now_ms();
+            watch.reset(start);
+            pid_t pid = side == 0 ? launch({game, "--seed", "1"})
+                                  : launch({plain, std::to_string(title_w), std::to_string(title_h), "0"});
+            first[side].push_back(watch.first_frame(10000));
+            cpu[side].push_back(cpu_ms(pid));
+            stop(pid);
+        }
+    std::printf("| First title frame seen by the X server | %s | %s | %s |\n",
+                figure(spread(first[0]), "ms").c_str(), figure(spread(first[1]), "ms").c_str(),
+                ratio(first[0], first[1]).c_str());
+    std::printf("| CPU used by then | %s | %s | %s |\n", figure(spread(cpu[0]), "ms").c_str(),
+                figure(spread(cpu[1]), "ms").c_str(), ratio(cpu[0], cpu[1]).c_str());
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--bare-window") return bare_window(std::atof(argv[2]));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zorbulon_bench ZORBULON\n");
+    if (argc == 5 && std::string(argv[3]) == "--first-frame")
+        return first_frames_only(argv[1], argv[2], std::atoi(argv[4]));
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS]\n");
         return 2;
     }
-    std::printf("headless game screen, full play: %.0f x real time (target at least 10000)\n",
-                headless_speed());
-    std::printf("one game-screen frame: %.3f of a tick (target under 0.1)\n", frame_share());
-    std::fflush(stdout);
+    const std::string game = argv[1], plain = argv[2];
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorbulon-bench-XXXXXX";
+    if (!mkdtemp(dir.data())) {
+        std::perror("zorbulon_bench: mkdtemp");
+        return 1;
+    }
+    const std::string play_script = dir + "/play.script";
+    std::ofstream(play_script) << arcade_script(20);
 
-    if (!std::getenv("DISPLAY")) {
-        std::printf("no display: window figures skipped (run under xvfb-run)\n");
-        return 0;
+    VirtualDisplay x;
+    XWatch watch(x.display);
+    const std::string tw = std::to_string(title_w), th = std::to_string(title_h),
+                      aw = std::to_string(arcade_w), ah = std::to_string(arcade_h);
+
+    std::vector<double> first[2], peak[2], wake[2], cpu[2], server[2], frames[2], cost[2], block_wake;
+    for (int r = 0; r < rounds; ++r) {
+        // Turns alternate, so a slow spell of the machine hits both sides.
+        for (int k = 0; k < 2; ++k) {
+            const int side = (r + k) % 2; // 0 game, 1 plain window
+            IdleFigures w =
+                side == 0 ? idle_run(watch, {game, "--seed", "1"}) : idle_run(watch, {plain, tw, th, "0"});
+            first[side].push_back(w.first_ms);
+            peak[side].push_back(w.peak);
+            wake[side].push_back(w.wakeups_per_s);
+            Play p = side == 0 ? play_run(watch, x.pid, {game, "--script", play_script})
+                               : play_run(watch, x.pid, {plain, aw, ah, "0"});
+            cpu[side].push_back(p.cpu);
+            server[side].push_back(p.server_cpu);
+            frames[side].push_back(static_cast<double>(p.frames));
+            cost[side].push_back(p.frames ? (p.cpu + p.server_cpu) / static_cast<double>(p.frames) / 15.625
+                                          : 0);
+        }
+        block_wake.push_back(idle_run(watch, {plain, tw, th, "0", "--block"}).wakeups_per_s);
+        std::fprintf(stderr, "round %d of %d done\n", r + 1, rounds);
     }
-    // Five seconds of play in the game screen against five seconds of the
-    // bare window; medians of five runs each, taken in turns.
-    std::string script = "/tmp/zorbulon-bench-" + std::to_string(getpid()) + ".script";
-    std::ofstream(script)
-        << "click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\nwait 5s\nclose frmCar\n";
-    std::vector<double> game_first, game_peak, game_cpu, bare_first, bare_peak, bare_cpu;
-    for (int r = 0; r < 5; ++r) {
-        ProcessFigures g = measure({argv[1], "--seed", "3", "--script", script});
-        ProcessFigures b = measure({"/proc/self/exe", "--bare-window", "5.06"});
-        game_first.push_back(g.first_frame_ms), game_peak.push_back(g.peak_mb), game_cpu.push_back(g.cpu_s);
-        bare_first.push_back(b.first_frame_ms), bare_peak.push_back(b.peak_mb), bare_cpu.push_back(b.cpu_s);
+
+    // Headless: the same play in scripts of a minute, an hour and ten hours.
+    std::map<long, std::string> scripts;
+    for (long seconds : {60L, 3600L, 36000L}) {
+        scripts[seconds] = dir + "/play-" + std::to_string(seconds) + ".script";
+        std::string text = arcade_script(seconds);
+        std::ofstream(scripts[seconds]) << text;
     }
-    std::remove(script.c_str());
-    auto row = [](const char* what, double game, double bare, const char* unit) {
-        std::printf("%-18s game %8.1f %-3s bare window %8.1f %-3s ratio %.2f (target at most 1.3)\n", what,
-                    game, unit, bare, unit, game / bare);
-    };
-    row("time to 1st frame", median(game_first), median(bare_first), "ms");
-    row("peak memory", median(game_peak), median(bare_peak), "MB");
-    row("CPU over 5 s", median(game_cpu) * 1000, median(bare_cpu) * 1000, "ms");
+    std::vector<double> in_process[2], whole[2], whole_cpu[2], ten_hour_peak;
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const long seconds = k == 0 ? 60 : 3600;
+            std::ifstream in(scripts[seconds]);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            double start = now_ms();
+            zr::driver::HeadlessRun run = zr::driver::run_headless(text);
+            in_process[k].push_back(seconds * 1000.0 / (now_ms() - start));
+            if (run.exit_code != 0) std::fprintf(stderr, "zorbulon_bench: in-process run failed\n");
+            Headless h = headless_process(game, scripts[seconds]);
+            whole[k].push_back(seconds * 1000.0 / h.wall_ms);
+            whole_cpu[k].push_back(seconds * 1000.0 / h.cpu_ms);
+        }
+        ten_hour_peak.push_back(headless_process(game, scripts[36000]).peak);
+    }
+    for (const auto& [seconds, path] : scripts)
+        std::remove(path.c_str());
+    std::remove(play_script.c_str());
+    rmdir(dir.c_str());
+
+    std::printf("Medians of %d alternating runs, spread (min–max) in brackets.\n\n", rounds);
+    std::printf("| What | Game | Plain window | Ratio |\n|---|---|---|---|\n");
+    std::printf("| First title frame seen by the X server | %s | %s | %s |\n",
+                figure(spread(first[0]), "ms").c_str(), figure(spread(first[1]), "ms").c_str(),
+                ratio(first[0], first[1]).c_str());
+    std::printf("| Peak memory, title, 10 s | %s | %s | %s |\n", figure(spread(peak[0]), "MB").c_str(),
+                figure(spread(peak[1]), "MB").c_str(), ratio(peak[0], peak[1]).c_str());
+    std::printf("| CPU in arcade play, steady, 10 s | %s | %s | %s |\n",
+                figure(spread(cpu[0]), "ms", 0).c_str(), figure(spread(cpu[1]), "ms", 0).c_str(),
+                ratio(cpu[0], cpu[1]).c_str());
+    std::printf("| Frames presented in those 10 s | %s | %s | |\n", figure(spread(frames[0]), "", 0).c_str(),
+                figure(spread(frames[1]), "", 0).c_str());
+    std::printf("| X server CPU in those 10 s | %s | %s | %s |\n", figure(spread(server[0]), "ms", 0).c_str(),
+                figure(spread(server[1]), "ms", 0).c_str(), ratio(server[0], server[1]).c_str());
+    std::printf("| Cost of a frame in a real window, program and X server, in ticks | %s | %s | %s |\n",
+                figure(spread(cost[0]), "", 3).c_str(), figure(spread(cost[1]), "", 3).c_str(),
+                ratio(cost[0], cost[1]).c_str());
+    std::printf("| Wake-ups per second, idle title (plain window: its 64-a-second loop) | %s | %s | |\n",
+                figure(spread(wake[0]), "", 1).c_str(), figure(spread(wake[1]), "", 1).c_str());
+    std::printf("| Wake-ups per second, idle title (plain window: blocking on input) | %s | %s | |\n",
+                figure(spread(wake[0]), "", 1).c_str(), figure(spread(block_wake), "", 1).c_str());
+    std::printf("| Headless, one-minute script, in process | %s | | |\n",
+                figure(spread(in_process[0]), "× real time", 0).c_str());
+    std::printf("| Headless, one-minute script, whole process | %s | | |\n",
+                figure(spread(whole[0]), "× real time", 0).c_str());
+    std::printf("| Headless, one-minute script, whole process, against its CPU time | %s | | |\n",
+                figure(spread(whole_cpu[0]), "×", 0).c_str());
+    std::printf("| Headless, one-hour script, in process | %s | | |\n",
+                figure(spread(in_process[1]), "× real time", 0).c_str());
+    std::printf("| Headless, one-hour script, whole process | %s | | |\n",
+                figure(spread(whole[1]), "× real time", 0).c_str());
+    std::printf("| Headless, one-hour script, whole process, against its CPU time | %s | | |\n",
+                figure(spread(whole_cpu[1]), "×", 0).c_str());
+    std::printf("| Headless, ten-hour script, peak memory | %s | | |\n",
+                figure(spread(ten_hour_peak), "MB").c_str());
     return 0;
 }

@@ -10,8 +10,10 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "frontend/Files.h"
@@ -46,7 +48,9 @@ FontFiles find_font_files() {
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
-Assets::~Assets() = default;
+Assets::~Assets() {
+    if (fonts_loading_.joinable()) fonts_loading_.join();
+}
 
 namespace {
 
@@ -73,22 +77,88 @@ bool size_allowed(int w, int h) {
     return w > 0 && h > 0 && w <= largest_side && h <= largest_side && int64_t{w} * h <= largest_area;
 }
 
+// Whether a file's last bytes hold the given marker: encoders may pad a
+// file after its end marker, but a cut-off file loses the marker.
+bool ends_with_marker(const std::vector<uint8_t>& bytes, std::string_view marker) {
+    const size_t tail = std::min<size_t>(bytes.size(), 64);
+    auto from = bytes.end() - static_cast<std::ptrdiff_t>(tail);
+    return std::search(from, bytes.end(), marker.begin(), marker.end(),
+                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }) != bytes.end();
+}
+
+uint32_t little_endian(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+SurfacePtr decode_gif(const std::vector<uint8_t>& bytes, const std::string& path);
+
+// What is wrong with a picture file, without decoding it; empty when
+// nothing is.
+std::string picture_fault(const std::vector<uint8_t>& bytes) {
+    switch (kind_of(bytes.data(), bytes.size())) {
+    case PictureKind::Jpeg: {
+        tjhandle jpeg = tjInitDecompress();
+        int w = 0, h = 0, subsampling = 0, colourspace = 0;
+        bool header = jpeg && tjDecompressHeader3(jpeg, bytes.data(), bytes.size(), &w, &h, &subsampling,
+                                                  &colourspace) == 0;
+        if (jpeg) tjDestroy(jpeg);
+        if (!header) return "its JPEG header cannot be read";
+        return ends_with_marker(bytes, "\xFF\xD9") ? "" : "the JPEG is cut off";
+    }
+    case PictureKind::Png:
+        if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+            return "its PNG header cannot be read";
+        return ends_with_marker(bytes, "IEND") ? "" : "the PNG is cut off";
+    case PictureKind::Gif:
+        if (bytes.size() < 14) return "its GIF header cannot be read";
+        return bytes.back() == 0x3B ? "" : "the GIF is cut off";
+    case PictureKind::Bmp:
+        if (bytes.size() < 26 || little_endian(bytes, 10) >= bytes.size())
+            return "its BMP header cannot be read";
+        return little_endian(bytes, 2) <= bytes.size() ? "" : "the BMP is cut off";
+    case PictureKind::Unknown:
+        break;
+    }
+    return unknown_kind;
+}
+
 } // namespace
 
-void Assets::check(const std::vector<std::string>& pictures) {
+void Assets::check(const std::vector<std::string>& pictures) const {
     for (const auto& name : pictures) {
         std::string path = dir_ + "/" + name, why;
-        int fd = open_regular_file(path, why);
-        if (fd < 0) throw AssetError("cannot load picture " + path + ": " + why);
-        uint8_t head[8] = {};
-        ssize_t got = ::read(fd, head, sizeof head);
-        ::close(fd);
-        if (got < 0) throw AssetError("cannot load picture " + path + ": " + std::strerror(errno));
-        if (kind_of(head, static_cast<size_t>(got)) == PictureKind::Unknown)
-            throw AssetError("cannot load picture " + path + ": " + unknown_kind);
+        std::vector<uint8_t> bytes;
+        if (!read_regular_file(path, bytes, why))
+            throw AssetError("cannot load picture " + path + ": " + why);
+        if (std::string fault = picture_fault(bytes); !fault.empty())
+            throw AssetError("cannot load picture " + path + ": " + fault);
+        // A GIF has no end marker worth the name, but it is small and its
+        // decoder quick: a damaged one is refused with giflib's reason.
+        if (kind_of(bytes.data(), bytes.size()) == PictureKind::Gif) decode_gif(bytes, path);
     }
+}
+
+void Assets::load_fonts() {
     font({8.25f, false});
     font({8.25f, true});
+}
+
+void Assets::load_fonts_in_background() {
+    // Until it is joined, the thread alone touches the faces.
+    fonts_loading_ = std::thread([this] {
+        try {
+            open_face({8.25f, false});
+            open_face({8.25f, true});
+        } catch (const AssetError& e) {
+            fonts_error_ = e;
+        }
+    });
+}
+
+void Assets::wait_for_fonts() {
+    if (!fonts_loading_.joinable()) return;
+    fonts_loading_.join();
+    if (fonts_error_) throw *fonts_error_;
 }
 
 void Assets::verify(const std::vector<std::string>& pictures) const {
@@ -310,6 +380,18 @@ SurfacePtr decode_with_sdl_image(const std::vector<uint8_t>& bytes, const char* 
     return decoded;
 }
 
+// A picture with no see-through pixel is copied, not blended: the result
+// is the same, for a fraction of the work.
+bool opaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
@@ -340,7 +422,7 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
     else
         picture.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!picture) throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());
-    SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(picture.get(), opaque(picture.get()) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return picture;
 }
 
@@ -348,6 +430,11 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
 // asked for: a face opened once per size would hold its own copy of the
 // font's tables, and the painters keep what they draw anyway.
 TTF_Font* Assets::font(const Font& font) {
+    wait_for_fonts();
+    return open_face(font);
+}
+
+TTF_Font* Assets::open_face(const Font& font) {
     Face& face = faces_[font.bold ? 1 : 0];
     // Points at 96 dots per inch, as the layouts were drawn; quarter points
     // at a quarter of the resolution keep sizes such as 13.5 exact.

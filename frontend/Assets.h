@@ -5,8 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/Handles.h"
@@ -31,16 +33,25 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // Checks that every picture named is there and of a kind we read, and
-    // finds the font faces: quick enough to do before the first frame.
-    void check(const std::vector<std::string>& pictures);
+    // Checks that every picture named is there, is of a kind we read, and
+    // is whole: its header can be read and its file ends where its format
+    // says it ends; the small GIFs are run through their decoder. No JPEG,
+    // PNG or BMP is decoded, so it is quick enough for every run, headless
+    // ones included.
+    void check(const std::vector<std::string>& pictures) const;
+    // Finds and opens the regular and bold faces: what drawing text needs.
+    void load_fonts();
+    // The same on a thread of its own; the first use of a font waits for it
+    // and throws what it met.
+    void load_fonts_in_background();
     // Reads every picture named through, so that a broken file stops the
     // game at start rather than in the middle of play.
     void verify(const std::vector<std::string>& pictures) const;
 
     // The picture scaled to the size it is shown at, with a filter that
     // keeps large drawings clean when they are shown small; a size of 0 x 0
-    // is the picture's own. ARGB8888. Nothing is kept here: the painters
+    // is the picture's own. ARGB8888; blended where drawn only if some pixel
+    // is see-through, copied otherwise. Nothing is kept here: the painters
     // keep what they draw, so each picture lives in memory once, at the
     // size it is shown.
     SurfacePtr picture(const std::string& name, int width = 0, int height = 0) const;
@@ -50,7 +61,12 @@ public:
     TTF_Font* font(const Font& font);
 
 private:
+    void wait_for_fonts();
+    TTF_Font* open_face(const Font& font);
+
     std::string dir_;
+    std::thread fonts_loading_;
+    std::optional<AssetError> fonts_error_;
     FontFiles fonts_found_;
     struct Face {
         FontPtr font;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/InputWait.h"
 #include "runtime/KeyCodes.h"
 
 namespace zr::sdl {
@@ -110,13 +111,20 @@ Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, Desktop
     : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound),
       options_(std::move(options)), fullscreen_(options_.fullscreen) {
     if (!options_.record_path.empty()) record_.open(options_.record_path);
-    // A window icon is shown small; 64 pixels square is plenty. The game
-    // runs without its icon if it is missing.
+}
+
+// A window icon is shown small; 64 pixels square is plenty. It is read
+// after the first frame, which does not need it, and the game runs without
+// it if it is missing.
+void Desktop::load_icon() {
     try {
         icon_ = assets_.picture("icon.png", 64, 64);
     } catch (const AssetError&) {
         icon_.reset();
     }
+    if (icon_)
+        for (auto& w : windows_)
+            SDL_SetWindowIcon(w->window.get(), icon_.get());
 }
 
 Desktop::~Desktop() {
@@ -253,6 +261,36 @@ void Desktop::sync_windows() {
         if (w.drawn == list) continue;
         draw(w, std::move(list));
     }
+}
+
+// Whether the next tick could change anything: a gamepad is open (pads
+// are read every tick, not through the window system), a text box's caret
+// blinks, or, unless the game is paused and no tick passes, a timer is
+// running, a script line is waiting for its tick, or music is still being
+// fed to the sound card.
+bool Desktop::busy(bool script_waiting) const {
+    if (pads_.count() > 0) return true;
+    if (paused_) {
+        for (const Form* form : runtime_.forms())
+            if (form->loaded() && form->Visible() && dynamic_cast<const TextBox*>(form->focus())) return true;
+        return false;
+    }
+    if (script_waiting || (sound_ && sound_->streaming())) return true;
+    for (const Form* form : runtime_.forms()) {
+        if (!form->loaded()) continue; // its timers wait for it to load
+        for (const Timer* timer : form->timers())
+            if (timer->Enabled() && timer->Interval() > 0) return true;
+        if (form->Visible() && dynamic_cast<const TextBox*>(form->focus())) return true;
+    }
+    return false;
+}
+
+// Nothing can change until the player acts: sleeps until the window system
+// has something for us, and returns true; false, at once, where it cannot.
+// Not through SDL_WaitEvent, whose wake-up messages can fail on a window the
+// input itself closes (see run).
+bool Desktop::sleep_until_input() {
+    return !windows_.empty() && wait_for_input(windows_.front()->window.get());
 }
 
 // The benchmark measures the time to the first frame from outside; this is
@@ -558,9 +596,27 @@ void Desktop::run(const std::vector<driver::Command>& script,
     bool after_first_frame_done = false;
     while (!runtime_.ended()) {
         sync_windows();
-        if (first_frame_noted_ && after_first_frame && !after_first_frame_done) {
-            after_first_frame();
+        if (first_frame_noted_ && !after_first_frame_done) {
+            load_icon();
+            if (after_first_frame) after_first_frame();
             after_first_frame_done = true;
+        }
+        if (!busy(next_line < script.size()) && sleep_until_input()) {
+            // The ticks that passed while we slept fired nothing, so they
+            // are only counted, before the input that woke us is handled,
+            // keeping the virtual clock on real time as if every one had
+            // run. Paused, no tick passes at all.
+            if (paused_)
+                next_tick = SDL_GetPerformanceCounter() + tick_length;
+            else
+                for (Uint64 now = SDL_GetPerformanceCounter(); next_tick <= now; next_tick += tick_length)
+                    runtime_.tick();
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                handle(event);
+                if (runtime_.ended()) break;
+            }
+            continue;
         }
         // Sleep until the next tick is due, then take all the input that
         // came meanwhile. The game only moves on ticks, so input handled

@@ -56,6 +56,8 @@ private:
     void set_paused(bool paused);
     void toggle_fullscreen();
     void sync_windows();
+    bool busy(bool script_waiting) const;
+    bool sleep_until_input();
     void draw(Window& w, DrawList list);
     Window* window_of(Uint32 window_id);
     Window* active_window();
@@ -63,6 +65,7 @@ private:
     Single to_twips(Window& w, int x, int y, Single& ty);
     void record(driver::Command command);
     void note_first_frame();
+    void load_icon();
 
     driver::Session& session_;
     Runtime& runtime_;

@@ -6,19 +6,22 @@
 
 namespace zr::sdl {
 
-Libraries::Libraries(Uint32 flags) {
+Libraries::Libraries(Uint32 flags, bool draws) : draws_(draws) {
     // The windows draw in software straight into X's shared-memory picture;
     // without this SDL would route that picture through OpenGL, which on a
     // machine with no GPU costs many times the memory and CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ok_ = SDL_Init(flags) == 0 && TTF_Init() == 0 &&
-          (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & (IMG_INIT_JPG | IMG_INIT_PNG)) != 0;
+    ok_ = SDL_Init(flags) == 0 &&
+          (!draws || (TTF_Init() == 0 &&
+                      (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & (IMG_INIT_JPG | IMG_INIT_PNG)) != 0));
     if (!ok_) error_ = SDL_GetError();
 }
 
 Libraries::~Libraries() {
-    IMG_Quit();
-    TTF_Quit();
+    if (draws_) {
+        IMG_Quit();
+        TTF_Quit();
+    }
     SDL_Quit();
 }
 

@@ -11,8 +11,9 @@ namespace zr::sdl {
 
 class Libraries {
 public:
-    // SDL_INIT_VIDEO for windows; 0 for drawing into memory only.
-    explicit Libraries(Uint32 flags);
+    // SDL_INIT_VIDEO for windows; 0 for drawing into memory only. A run
+    // that never draws leaves the text and picture libraries alone.
+    explicit Libraries(Uint32 flags, bool draws = true);
     ~Libraries();
     Libraries(const Libraries&) = delete;
     Libraries& operator=(const Libraries&) = delete;
@@ -22,6 +23,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    bool draws_ = true;
     bool ok_ = false;
     std::string error_;
 };

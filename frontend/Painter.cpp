@@ -128,7 +128,10 @@ const Painter::Picture& Painter::picture(const std::string& name, int w, int h, 
     made.h = surface->h;
     made.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!made.texture) throw AssetError("cannot draw picture " + name + ": " + SDL_GetError());
-    SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+    // An opaque picture is copied, not blended.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(surface.get(), &mode);
+    SDL_SetTextureBlendMode(made.texture.get(), mode);
     return pictures_.emplace(key, std::move(made)).first->second;
 }
 

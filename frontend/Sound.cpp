@@ -15,21 +15,29 @@
 
 namespace zr::sdl {
 
-Sound::Sound() {
+Sound::Sound() = default;
+
+// The device is opened at the first sound request: the title plays
+// nothing, and an open device costs memory and a thread that wakes the
+// process several times a second, even when nothing is queued.
+void Sound::open_device() {
+    if (tried_) return;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audio_started_ = true;
     SDL_AudioSpec want{};
     want.freq = 22050;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
-    if (device_) SDL_PauseAudioDevice(device_, 0);
+    if (device_) SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
 }
 
 Sound::~Sound() {
     stop_stream();
     if (device_) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Sound::stop_stream() {
@@ -64,10 +72,12 @@ void Sound::set_muted(bool muted) {
 }
 
 void Sound::set_paused(bool paused) {
+    paused_ = paused;
     if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void Sound::play(const SoundRequest& request) {
+    open_device();
     if (!device_) return;
     stop_stream();
     SDL_ClearQueuedAudio(device_);

@@ -1,5 +1,6 @@
 // Plays the game's sound requests through SDL's audio: once, in the
-// background. No audio device means silence, never a failure.
+// background. The device is opened at the first request. No audio device
+// means silence, never a failure.
 #pragma once
 
 #include <SDL.h>
@@ -37,7 +38,10 @@ public:
     void play(const SoundRequest& request) override;
     // Keeps half a second of sound queued; the driver calls it every tick.
     void pump();
+    // Whether a device was opened; false until the first request.
     bool has_device() const { return device_ != 0; }
+    // Whether a sound is still being read and queued, so pump() has work.
+    bool streaming() const { return convert_ != nullptr; }
 
     // Volume from 0 to 100, and muting, for the music and the chime alike.
     // A change is heard at once: what was queued at the old volume goes.
@@ -51,11 +55,14 @@ public:
     Uint32 queued() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
 
 private:
+    void open_device();
     bool open_wave(const std::string& path, std::string& why);
     void queue_chime();
     void stop_stream();
     void queue(const uint8_t* data, int bytes);
 
+    bool tried_ = false;         // the device is opened once, at most
+    bool audio_started_ = false; // SDL's audio is up and must be shut down
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
     // The file is read a little at a time, so a long tune never sits in
@@ -67,6 +74,7 @@ private:
     std::vector<uint8_t> chunk_, mixed_;
     int volume_ = 100;
     bool muted_ = false;
+    bool paused_ = false;        // kept for a device opened later
 };
 
 } // namespace zr::sdl

@@ -166,9 +166,12 @@ int run(int argc, char** argv) {
     if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
     std::vector<zr::driver::Command> script;
+    bool draws = !headless; // headless runs draw only for snapshot lines
     if (!script_path.empty()) {
         try {
             script = zr::driver::parse_script(zr::driver::read_script(script_path), script_path);
+            for (const zr::driver::Command& c : script)
+                if (c.verb == zr::driver::Verb::Snapshot) draws = true;
         } catch (const zr::driver::ScriptFileError& e) {
             std::cerr << "zorbulon: " << e.what() << "\n";
             return 2;
@@ -191,7 +194,8 @@ int run(int argc, char** argv) {
     if (music_path.empty()) music_path = asset_dir + "/music.wav";
 
     // Headless runs need no display and no sound card: pictures and text
-    // are drawn into memory only when a script asks for a snapshot.
+    // are drawn into memory only when a script asks for a snapshot, and
+    // without one no font is opened and no picture decoded.
     // With no display SDL would fall back to drawing into memory, and the
     // game would wait for a player who can never see it. Only a video
     // driver asked for by name (SDL_VIDEODRIVER) may run windows unseen.
@@ -204,19 +208,29 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    zr::sdl::Libraries sdl(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    if (!sdl.ok() && !headless && !driver_named) {
-        const char* display = std::getenv("DISPLAY");
-        std::cerr << no_display << " (cannot open the display"
-                  << (display ? std::string(" ") + display : std::string()) << ": " << sdl.error() << ")"
-                  << try_headless;
-        return 1;
-    }
+    // The display is opened below, once the font thread is on its way.
+    zr::sdl::Libraries sdl(0, draws);
     if (!sdl.ok()) {
         std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
         return 1;
     }
     zr::sdl::Assets assets(asset_dir);
+    if (!headless) {
+        // Finding and opening the fonts takes about as long as drawing the
+        // title; it runs while SDL connects to the window system.
+        assets.load_fonts_in_background();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+            if (driver_named) {
+                std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+                return 1;
+            }
+            const char* display = std::getenv("DISPLAY");
+            std::cerr << no_display << " (cannot open the display"
+                      << (display ? std::string(" ") + display : std::string()) << ": " << SDL_GetError()
+                      << ")" << try_headless;
+            return 1;
+        }
+    }
     std::optional<zr::sdl::Sound> sound;
     if (!headless) sound.emplace();
 
@@ -225,12 +239,18 @@ int run(int argc, char** argv) {
          [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
          [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
         script_path.empty() ? "script" : script_path);
-    // Pictures and fonts are checked before anything loads; the screens'
-    // pictures are known once the screens exist.
+    // Every run checks the pictures before anything loads, without
+    // decoding them; the screens' pictures are known once the screens
+    // exist. A run that draws also opens the fonts and reads every picture
+    // through: a headless one now, the windows right after the first frame.
     const std::vector<std::string> pictures = pictures_of(session.runtime());
+    auto load_for_drawing = [&] {
+        assets.load_fonts();
+        assets.verify(pictures);
+    };
     try {
         assets.check(pictures);
-        if (headless) assets.verify(pictures);
+        if (headless && draws) load_for_drawing();
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 1;
@@ -258,7 +278,7 @@ int run(int argc, char** argv) {
             zr::sdl::Desktop desktop(session, assets, &*sound, desktop_options);
             // The title is up before every picture has been read through; a
             // broken one still stops the game before the player can act.
-            desktop.run(script, [&] { assets.verify(pictures); });
+            desktop.run(script, load_for_drawing);
         }
     } catch (const zr::driver::ScriptError& e) {
         std::cerr << e.what() << "\n";

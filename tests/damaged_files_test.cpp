@@ -226,6 +226,7 @@ TEST_F(DamagedFiles, Wave) {
     // samples after them, and keeps each play short.
     const Bytes head(original.begin(), original.begin() + std::min<size_t>(original.size(), 22050));
     sdl::Sound sound;
+    sound.play({(dir_ / "none.wav").string(), 1}); // the device opens at the first request
     ASSERT_TRUE(sound.has_device());
     auto play = [&](const std::optional<Bytes>& bytes, bool stream, const std::string& trace) {
         const fs::path path = dir_ / "music.wav";

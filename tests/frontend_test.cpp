@@ -6,6 +6,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -74,6 +77,50 @@ TEST(Pictures, KindsSizesAndBackgrounds) {
     EXPECT_EQ(corner >> 24, 0u) << "the banana's background is not transparent";
 }
 
+// The check every run makes at start finds a picture that is missing, is
+// not a picture, or is cut off, without decoding anything; whole pictures
+// of each kind pass.
+TEST(Assets, CheckFindsMissingWrongAndCutOffPictures) {
+    char dir_template[] = "/tmp/zorbulon-assets-XXXXXX";
+    const std::string dir = mkdtemp(dir_template);
+    auto copy = [&](const std::string& from, const std::string& to, double share) {
+        size_t size = 0;
+        void* data = SDL_LoadFile(from.c_str(), &size);
+        ASSERT_NE(data, nullptr) << from;
+        SDL_RWops* out = SDL_RWFromFile((dir + "/" + to).c_str(), "wb");
+        SDL_RWwrite(out, data, 1, static_cast<size_t>(static_cast<double>(size) * share));
+        SDL_RWclose(out);
+        SDL_free(data);
+    };
+    sdl::SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, 9, 7, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_SaveBMP(small.get(), (dir + "/whole.bmp").c_str());
+    copy(dir + "/whole.bmp", "cut.bmp", 0.6);
+    for (const char* name : {"dragon.jpg", "banana.gif", "icon.png"}) {
+        copy(std::string(ZORBULON_ASSET_DIR) + "/" + name, std::string("whole-") + name, 1);
+        copy(std::string(ZORBULON_ASSET_DIR) + "/" + name, std::string("cut-") + name, 0.7);
+    }
+    SDL_RWops* text = SDL_RWFromFile((dir + "/text.jpg").c_str(), "wb");
+    SDL_RWwrite(text, "not a picture\n", 1, 14);
+    SDL_RWclose(text);
+
+    sdl::Assets assets(dir);
+    EXPECT_NO_THROW(assets.check({"whole.bmp", "whole-dragon.jpg", "whole-banana.gif", "whole-icon.png"}));
+    for (const char* bad :
+         {"cut.bmp", "cut-dragon.jpg", "cut-banana.gif", "cut-icon.png", "text.jpg", "none.jpg"}) {
+        SCOPED_TRACE(bad);
+        try {
+            assets.check({"whole-icon.png", bad});
+            ADD_FAILURE() << "not found";
+        } catch (const sdl::AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+        }
+    }
+    for (const char* name : {"whole.bmp", "cut.bmp", "whole-dragon.jpg", "cut-dragon.jpg", "whole-banana.gif",
+                             "cut-banana.gif", "whole-icon.png", "cut-icon.png", "text.jpg"})
+        std::remove((dir + "/" + name).c_str());
+    rmdir(dir.c_str());
+}
+
 // A snapshot draws each control where the layout puts it, in the stacking
 // order, with the classic colours.
 TEST(Snapshot, DrawsTheTitleScreenAsLaidOut) {
@@ -110,8 +157,12 @@ TEST(Snapshot, HiddenControlsAreNotDrawnAndLabelsClipTheirText) {
 // Captions break at blanks to fit their label; line breaks are kept, and a
 // word too wide for any line is broken between its letters.
 TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
+    // The faces come from the thread the windows use, already at another
+    // size when asked for.
     sdl::Assets assets(ZORBULON_ASSET_DIR);
+    assets.load_fonts_in_background();
     TTF_Font* font = assets.font({18, true});
+    ASSERT_NE(font, nullptr);
     auto texts = [&](const std::string& s, int width) {
         std::vector<std::string> out;
         for (const auto& line : sdl::wrap_text(font, s, width)) {
@@ -137,16 +188,21 @@ TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
     EXPECT_EQ(joined, "Thunderdome");
 }
 
-// With no sound card the game is silent; a music file that is missing or
-// unplayable gives a short chime instead, and nothing stops.
-TEST(Sound, MissingMusicChimesAndNoDeviceIsSilent) {
+// The device opens at the first sound request, not before: the title
+// plays nothing and needs none. With no sound card the game is silent; a
+// music file that is missing or unplayable gives a short chime instead, and
+// nothing stops.
+TEST(Sound, OpensAtFirstRequestMissingMusicChimesAndNoDeviceIsSilent) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         sdl::Sound sound;
-        ASSERT_TRUE(sound.has_device());
+        EXPECT_FALSE(sound.has_device()) << "opened before anything was played";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
         sound.play({"/nowhere/tune.wav", 1});
+        ASSERT_TRUE(sound.has_device());
         EXPECT_GT(sound.queued(), 0u) << "no chime queued";
     }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio left running";
     // The music is read from its file a little at a time: never the whole
     // minute at once, and more as the queue drains.
     {
@@ -159,6 +215,20 @@ TEST(Sound, MissingMusicChimesAndNoDeviceIsSilent) {
         SDL_Delay(150); // the device plays some of it
         sound.pump();
         EXPECT_GE(sound.queued(), before - 4096) << "the queue was not topped up";
+    }
+    // Paused before the first sound, the device opens paused: nothing
+    // plays until the game goes on.
+    {
+        sdl::Sound sound;
+        sound.set_paused(true);
+        sound.play({std::string(ZORBULON_ASSET_DIR) + "/music.wav", 1});
+        Uint32 before = sound.queued();
+        ASSERT_GT(before, 0u);
+        SDL_Delay(150);
+        EXPECT_EQ(sound.queued(), before) << "played while paused";
+        sound.set_paused(false);
+        SDL_Delay(150);
+        EXPECT_LT(sound.queued(), before) << "still silent once the game went on";
     }
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {

@@ -73,6 +73,9 @@ rm "$tmp/assets/dragon.jpg"
 expect 1 'cannot load picture .*dragon.jpg' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
 echo 'not a picture' >"$tmp/assets/dragon.jpg"
 expect 1 'cannot load picture .*dragon.jpg' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
+# So does one cut off, though a headless run without snapshots decodes none.
+head -c 20000 "$assets/dragon.jpg" >"$tmp/assets/dragon.jpg"
+expect 1 'cannot load picture .*dragon.jpg: the JPEG is cut off' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
 
 # A copy of the program with no data beside it says where it looked.
 mkdir -p "$tmp/alone/bin"

@@ -15,6 +15,18 @@ start_game --seed 7 --record "$out/session.script"
 cover=$(window '^Form1$')
 sleep 0.5
 timeout 20 import -window root "$out/window-cover.png"
+
+# The title left alone does nothing: no timer runs there, so the game sleeps
+# until input comes. Every thread's context switches over a second and a
+# half count the times it woke; a loop polling 64 times a second would
+# count about a hundred.
+switches() {
+  cat /proc/"$game_pid"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'
+}
+before=$(switches)
+sleep 1.5
+woke=$(($(switches) - before))
+[ "$woke" -le 3 ] || { echo "the idle title woke $woke times"; exit 1; }
 click "$cover" 340 525          # BEGIN
 car=$(window '^Zorbulon $')
 sleep 0.5
