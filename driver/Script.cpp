@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -74,8 +76,18 @@ bool to_number(const std::string& word, double& out) {
         if (digits() == 0) return false;
     }
     if (i != n) return false;
+#ifdef __cpp_lib_to_chars
     auto [end, error] = std::from_chars(word.data(), word.data() + n, out);
     return error == std::errc() && end == word.data() + n && std::isfinite(out);
+#else
+    // The web build's standard library reads no floating point with
+    // from_chars; strtod reads the same checked form there, where the
+    // locale is always C.
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return errno == 0 && end == word.c_str() + n && std::isfinite(out);
+#endif
 }
 
 // Decimal digits and nothing else, up to `max`.
@@ -108,8 +120,18 @@ bool to_wait(const std::string& word, double& amount, double& ticks_each) {
 std::string number_text(double n) {
     if (n == std::trunc(n) && std::fabs(n) < 1e15) return std::to_string(static_cast<long long>(n));
     char text[32];
+#ifdef __cpp_lib_to_chars
     auto [end, error] = std::to_chars(text, text + sizeof text, n);
     return error == std::errc() ? std::string(text, end) : "nan";
+#else
+    // Without floating-point to_chars (the web build): the fewest digits
+    // that read back to the same double.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, n);
+        if (std::strtod(text, nullptr) == n) break;
+    }
+    return text;
+#endif
 }
 
 std::string hex_byte(unsigned value) {

@@ -5,10 +5,12 @@
 #include "frontend/Assets.h"
 
 #include <SDL_image.h>
-#include <fontconfig/fontconfig.h>
 #include <gif_lib.h>
 #include <turbojpeg.h>
 #include <unistd.h>
+#ifndef ZORBULON_FONT_DIR
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,12 @@
 
 namespace zr::sdl {
 
+#ifdef ZORBULON_FONT_DIR
+// A web page has no fontconfig: the faces are packed with the page.
+FontFiles find_font_files() {
+    return {ZORBULON_FONT_DIR "/LiberationSans-Regular.ttf", ZORBULON_FONT_DIR "/LiberationSans-Bold.ttf"};
+}
+#else
 FontFiles find_font_files() {
     // A sans face with the narrow metrics of the classic desktop font, so
     // the longest captions fit their labels to the last line; fontconfig
@@ -45,6 +53,7 @@ FontFiles find_font_files() {
     FcConfigDestroy(config);
     return files;
 }
+#endif
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
@@ -144,6 +153,10 @@ void Assets::load_fonts() {
 }
 
 void Assets::load_fonts_in_background() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The web page's build has no threads: the faces open at once.
+    load_fonts();
+#else
     // Until it is joined, the thread alone touches the faces.
     fonts_loading_ = std::thread([this] {
         try {
@@ -153,6 +166,7 @@ void Assets::load_fonts_in_background() {
             fonts_error_ = e;
         }
     });
+#endif
 }
 
 void Assets::wait_for_fonts() {

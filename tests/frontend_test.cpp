@@ -15,7 +15,9 @@
 #include "app/Game.h"
 #include "frontend/Assets.h"
 #include "frontend/Controllers.h"
+#ifndef __EMSCRIPTEN__
 #include "frontend/Desktop.h"
+#endif
 #include "frontend/Libraries.h"
 #include "tests/SdlEnvironment.h"
 #include "frontend/Snapshot.h"
@@ -193,6 +195,9 @@ TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
 // music file that is missing or unplayable gives a short chime instead, and
 // nothing stops.
 TEST(Sound, OpensAtFirstRequestMissingMusicChimesAndNoDeviceIsSilent) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's SDL has no threads and so no stand-in sound card; the page's test plays it";
+#endif
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         sdl::Sound sound;
@@ -307,6 +312,9 @@ TEST(Gamepad, StickHysteresis) {
 // on slow motion, and pulling it out with the stick pushed lets go of the
 // arrow key.
 TEST(Gamepad, VirtualPadMovesTheHeroAndSlowsTime) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's SDL reads pads through the browser, which node has not";
+#endif
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     Runtime rt;
     Game game(rt);
@@ -373,6 +381,8 @@ TEST(Gamepad, VirtualPadMovesTheHeroAndSlowsTime) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+#ifndef __EMSCRIPTEN__
+// The desktop's windows only; the page scales its canvas itself.
 TEST(Scale, FromTheDisplay) {
     EXPECT_EQ(sdl::scale_for_display(1920, 1080), 1.0);
     EXPECT_EQ(sdl::scale_for_display(3840, 2160), 2.0);
@@ -380,3 +390,4 @@ TEST(Scale, FromTheDisplay) {
     EXPECT_EQ(sdl::scale_for_display(1366, 768), 1.0);
     EXPECT_EQ(sdl::scale_for_display(5120, 1440), 1.25); // a wide display: its height decides
 }
+#endif
