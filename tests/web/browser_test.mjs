@@ -174,6 +174,32 @@ test("the web build plays from the title to End the Show", { timeout: 300_000 },
     assert.ok(differing < 0.005, `${(differing * 100).toFixed(2)}% of the title differs from the desktop's`);
   });
 
+  await t.test("on a display with two device pixels to a CSS pixel the canvas is drawn at twice the size", async () => {
+    // The rest of the game is played at this scale, so every click goes
+    // through the page's scale on its way to the game.
+    await page.setViewport({ width: 1000, height: 900, deviceScaleFactor: 2 });
+    await page.waitForFunction(() => Module.scale === 2, { timeout: 10_000 });
+    const size = await page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return [Module.canvas.width, Module.canvas.height, r.width, r.height];
+    });
+    assert.deepEqual(size, [1344, 1098, 672, 549]);
+    // The same places in the same colours: the form's face, the emblem's
+    // black corner, the BEGIN button's face.
+    const seen = await pixels([
+      [5, 5],
+      [110, 110],
+      [200, 524],
+    ]);
+    const expected = [
+      [212, 208, 200],
+      [0, 0, 0],
+      [212, 208, 200],
+    ];
+    seen.forEach((p, i) => p.forEach((v, c) => assert.ok(Math.abs(v - expected[i][c]) <= 3, `pixel ${i}: ${p}`)));
+    await shot("title-hidpi.png");
+  });
+
   await click("frmCover", "Command1");
   s = await waitFor("the game screen", (s) => s.active === "frmCar");
   await sleep(300);
