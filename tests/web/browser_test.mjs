@@ -6,7 +6,9 @@
 //   node --test browser_test.mjs        (ZORBULON_SITE: the built site folder,
 //                                        ZORBULON_SHOTS: where screenshots go,
 //                                        ZORBULON_DESKTOP: the desktop game, to
-//                                        replay the page's recording)
+//                                        replay the page's recording,
+//                                        ZORBULON_FIREFOX: a Firefox to play the
+//                                        page in instead of Chromium)
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import http from "node:http";
@@ -22,6 +24,7 @@ const repo = path.resolve(here, "../..");
 const site = path.resolve(process.env.ZORBULON_SITE || path.join(repo, "build-web/site"));
 const shots = path.resolve(process.env.ZORBULON_SHOTS || path.join(site, "../browser-shots"));
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const firefox = process.env.ZORBULON_FIREFOX;
 const desktop = process.env.ZORBULON_DESKTOP && path.resolve(process.env.ZORBULON_DESKTOP);
 
 const types = {
@@ -59,22 +62,24 @@ test("the web build plays from the title to End the Show", { timeout: 300_000 },
   assert.ok(fs.existsSync(path.join(site, "zorbulon.wasm")), `no web build in ${site}`);
   fs.mkdirSync(shots, { recursive: true });
   const server = await serve();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorbulon-chromium-"));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorbulon-browser-"));
   const browser = await puppeteer.launch({
-    executablePath: chromium,
+    ...(firefox ? { browser: "firefox", executablePath: firefox } : { executablePath: chromium }),
     headless: true,
     userDataDir: profile,
     defaultViewport: { width: 1000, height: 900, deviceScaleFactor: 1 },
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--enable-unsafe-swiftshader",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-      "--disable-quic",
-    ],
+    args: firefox
+      ? []
+      : [
+          "--no-sandbox",
+          "--disable-gpu",
+          "--enable-unsafe-swiftshader",
+          "--disable-background-networking",
+          "--disable-component-update",
+          "--disable-sync",
+          "--no-first-run",
+          "--disable-quic",
+        ],
   });
   t.after(async () => {
     await browser.close();
