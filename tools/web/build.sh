@@ -9,8 +9,17 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build-web}
 
 bash tools/web/deps.sh
-prefix=$(bash tools/web/build-deps.sh | tail -n 1)
 . tools/web/env.sh
+# emscripten's library cache, copied from Debian's read-only one whenever
+# it is missing, so a cache folder that kept only the prefix still builds
+# (build-deps.sh makes the same copy for a prefix it builds).
+if [ ! -f "$EM_CACHE/.copied" ]; then
+  rm -rf "$EM_CACHE"
+  mkdir -p "$(dirname "$EM_CACHE")"
+  cp -a /usr/share/emscripten/cache "$EM_CACHE"
+  touch "$EM_CACHE/.copied"
+fi
+prefix=$(bash tools/web/build-deps.sh | tail -n 1)
 # A build folder made against an older prefix remembers where that one's
 # libraries were: it starts afresh.
 mkdir -p "$build"
