@@ -57,8 +57,17 @@ void Browser::start() {
 bool Browser::frame(double now_ms) {
     if (!session_.started()) start();
     SDL_Event event;
-    while (!runtime_.ended() && SDL_PollEvent(&event))
-        input_.handle(event, shown_.form ? &shown_ : nullptr);
+    while (!runtime_.ended() && SDL_PollEvent(&event)) {
+        // The page losing the keyboard, or its tab going to the background,
+        // pauses the game as the desktop's windows do: a player who is not
+        // looking loses nothing.
+        const bool away = event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                                            event.window.event == SDL_WINDOWEVENT_HIDDEN);
+        if (away)
+            input_.set_paused(true);
+        else
+            input_.handle(event, shown_.form ? &shown_ : nullptr);
+    }
     // Paused, the clock stands still: the pacer starts afresh on the
     // first frame after.
     for (int n = pacer_.due(now_ms); n > 0 && !runtime_.ended() && !input_.paused(); --n) {

@@ -246,6 +246,17 @@ test("the web build plays from the title to End the Show", { timeout: 300_000 },
     }
   });
 
+  await t.test("the page losing the keyboard pauses the game, and Esc plays on", async () => {
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    await sleep(300);
+    const paused = await page.evaluate(() => Module._zorbulon_ticks());
+    await sleep(500);
+    assert.equal(await page.evaluate(() => Module._zorbulon_ticks()), paused, "ticks passed while paused");
+    await page.keyboard.press("Escape");
+    await sleep(500);
+    assert.ok((await page.evaluate(() => Module._zorbulon_ticks())) > paused + 16, "still paused after Esc");
+  });
+
   // The arrow keys move the hero.
   s = await state();
   const left = s.forms.frmCar.controls.imgMain.left;
