@@ -98,6 +98,11 @@ void Browser::draw() {
         shown_.form = form;
         drawn_.reset();
     }
+    if (form->Caption != title_) {
+        // The page's title is the shown screen's caption, as a window's is.
+        title_ = form->Caption;
+        SDL_SetWindowTitle(window_.get(), title_.c_str());
+    }
     DrawList list = draw_list(*form, paint_state(shown_, SDL_GetTicks()), layouts_);
     if (input_.paused()) add_paused_sign(list, layouts_);
     const int scale = std::max(canvas_scale_ ? canvas_scale_(list.width, list.height) : 1, 1);
@@ -110,7 +115,6 @@ void Browser::draw() {
         drawn_.reset();
     }
     if (drawn_ == list) return;
-    SDL_SetWindowTitle(window_.get(), form->Caption.c_str());
     painter_->paint(list, scale);
     SDL_RenderPresent(renderer_.get());
     drawn_ = std::move(list);

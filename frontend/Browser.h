@@ -68,6 +68,7 @@ private:
     FormInput shown_; // the form the canvas shows, and at what scale
     int width_ = 0, height_ = 0; // the canvas, in canvas pixels
     std::optional<DrawList> drawn_; // what the canvas shows now, if known
+    std::string title_;
     PlayerInput input_;
     LineFile record_;
     int64_t recorded_at_ = 0;

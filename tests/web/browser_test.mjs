@@ -237,6 +237,7 @@ test("the web build plays from the title to End the Show", { timeout: 300_000 },
     const elapsed = (after[1] - before[1]) / 1000;
     const starved = after[2] / 1000;
     const expected = 64 * elapsed;
+    t.diagnostic(`${ticks} ticks in ${elapsed.toFixed(3)} s: ${(ticks / elapsed).toFixed(2)} a second`);
     if (starved === 0) {
       assert.ok(Math.abs(ticks - expected) <= expected * 0.02, `${ticks} ticks in ${elapsed.toFixed(2)} s`);
     } else {
