@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the game needs in a web browser (SDL2, SDL2_image,
-# SDL2_ttf, FreeType, libjpeg-turbo, giflib, plus GoogleTest and nlohmann's
+# SDL2_ttf, FreeType, libjpeg-turbo, giflib, libpng, zlib, plus GoogleTest and nlohmann's
 # JSON for the tests) with Debian's emscripten, from Debian's own source
 # packages, into a prefix kept between runs. Prints the prefix's path as its
 # last line.
@@ -26,6 +26,8 @@ declare -A sources=(
   [freetype]=libfreetype-dev
   [libjpeg-turbo]=libturbojpeg0-dev
   [giflib]=libgif-dev
+  [libpng1.6]=libpng-dev
+  [zlib]=zlib1g-dev
 )
 
 source_version() {
@@ -165,6 +167,21 @@ for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarr
 done
 emar rcs "$prefix/lib/libgif.a" "$work"/gif/*.o
 cp "$gif_src/gif_lib.h" "$prefix/include/"
+
+# zlib is a handful of C files too; libpng, which reads the game's pictures
+# and writes its snapshots, is built on it with its own CMake files.
+zlib_src=$(srcdir zlib)
+mkdir -p "$work/zlib"
+for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+  trees uncompr zutil; do
+  emcc -O2 -c "$zlib_src/$c.c" -o "$work/zlib/$c.o"
+done
+emar rcs "$prefix/lib/libz.a" "$work"/zlib/*.o
+cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/"
+configure "$(srcdir libpng1.6)" "$work/png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
+  -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+build "$work/png"
 
 # GoogleTest from the sources Debian ships with libgtest-dev, so the game's
 # tests under node too. The game stops on a run-time error by throwing, so
