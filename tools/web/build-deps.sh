@@ -100,7 +100,23 @@ apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourcePa
   -o APT::Sandbox::User=root -qq)
 apt-get "${apt_opts[@]}" update >&2
 mkdir -p "$work/src"
-(cd "$work/src" && for sv in $versions; do apt-get "${apt_opts[@]}" source "$sv" >/dev/null; done)
+# A mirror may list a security update whose files it no longer serves: the
+# newest other version of that source that it does serve stands in.
+fetch() { # fetch SOURCE=VERSION
+  local s=${1%%=*} v
+  apt-get "${apt_opts[@]}" source "$1" >/dev/null 2>&1 && return 0
+  for v in $(apt-cache "${apt_opts[@]}" showsrc "$s" | awk '/^Version:/ { print $2 }' | sort -u |
+    sort -r -V); do
+    [ "$s=$v" = "$1" ] && continue
+    if apt-get "${apt_opts[@]}" source "$s=$v" >/dev/null 2>&1; then
+      echo "build-deps: $1 not served, built $s=$v" >&2
+      return 0
+    fi
+  done
+  echo "build-deps: no version of $s could be fetched" >&2
+  return 1
+}
+(cd "$work/src" && for sv in $versions; do fetch "$sv"; done)
 srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
 
 # --- emscripten's library cache is read-only in Debian's package: it gets
