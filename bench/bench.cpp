@@ -236,8 +236,10 @@ struct VirtualDisplay {
             dup2(null, STDERR_FILENO);
             std::string fd = std::to_string(fds[1]);
             // A black root, so a window not yet drawn is all one colour.
+            // No reset when the last client leaves: a program started
+            // while the server resets finds no display.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", "-br", static_cast<char*>(nullptr));
+                   "tcp", "-noreset", "-br", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

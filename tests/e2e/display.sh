@@ -11,7 +11,9 @@ display_log=$(mktemp)
 start_display() {
   local fd_file
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi "$2" -nolisten tcp 3>"$fd_file" >"$display_log" 2>&1 &
+  # -noreset: by default the server resets when its last client leaves,
+  # and a game started during the reset finds no display.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi "$2" -nolisten tcp -noreset 3>"$fd_file" >"$display_log" 2>&1 &
   display_pids=($!)
   for _ in $(seq 1200); do [ -s "$fd_file" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n 1 "$fd_file")"
