@@ -165,13 +165,22 @@ int run(int argc, char** argv) {
         return bad_usage("--record records the player's session, not a headless run");
     if (!seed_given && !headless) seed = zr::sdl::clock_seed();
 
+    // The whole script is checked before the game starts, as a bad line
+    // anywhere stops the run before it plays; a headless run then reads
+    // it again a line at a time as it plays, so a script of any length
+    // takes the same memory. The windows hold their script, as a player
+    // takes over at its end.
+    std::optional<zr::driver::ScriptFile> script_file;
     std::vector<zr::driver::Command> script;
     bool draws = !headless; // headless runs draw only for snapshot lines
     if (!script_path.empty()) {
         try {
-            script = zr::driver::parse_script(zr::driver::read_script(script_path), script_path);
-            for (const zr::driver::Command& c : script)
-                if (c.verb == zr::driver::Verb::Snapshot) draws = true;
+            script_file.emplace(script_path);
+            while (std::optional<zr::driver::Command> c = script_file->next()) {
+                if (c->verb == zr::driver::Verb::Snapshot) draws = true;
+                if (!headless) script.push_back(std::move(*c));
+            }
+            script_file->rewind();
         } catch (const zr::driver::ScriptFileError& e) {
             std::cerr << "zorbulon: " << e.what() << "\n";
             return 2;
@@ -258,7 +267,7 @@ int run(int argc, char** argv) {
 
     try {
         if (headless) {
-            session.play(script);
+            session.play([&] { return script_file->next(); });
         } else {
             // The game sees the display in logical pixels, its physical
             // size over the scale, so centring still centres; a script's
@@ -282,6 +291,9 @@ int run(int argc, char** argv) {
         }
     } catch (const zr::driver::ScriptError& e) {
         std::cerr << e.what() << "\n";
+        return 2;
+    } catch (const zr::driver::ScriptFileError& e) {
+        std::cerr << "zorbulon: " << e.what() << "\n";
         return 2;
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
