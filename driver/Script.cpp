@@ -32,19 +32,35 @@ constexpr VerbName verbs[] = {
     {"resize", Verb::Resize},     {"close", Verb::Close},   {"set", Verb::Set},
     {"snapshot", Verb::Snapshot}, {"dump", Verb::Dump}};
 
-std::string_view trim(std::string_view s) {
-    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-    return a == std::string_view::npos ? std::string_view() : s.substr(a, b - a + 1);
+// The blanks a line is trimmed of.
+bool edge_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
-// The words of a line, split at any blank a stream would split at.
-std::vector<std::string> words(std::string_view s) {
-    constexpr std::string_view blanks = " \t\n\v\f\r";
-    std::vector<std::string> out;
-    for (size_t at = s.find_first_not_of(blanks); at != std::string_view::npos;) {
-        size_t end = s.find_first_of(blanks, at);
-        out.emplace_back(s.substr(at, end == std::string_view::npos ? end : end - at));
-        at = end == std::string_view::npos ? end : s.find_first_not_of(blanks, end);
+// The blanks words are split at: any a stream would split at.
+bool word_blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trim(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && edge_blank(s[a]))
+        ++a;
+    while (b > a && edge_blank(s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    for (size_t at = 0, n = s.size(); at < n;) {
+        while (at < n && word_blank(s[at]))
+            ++at;
+        size_t end = at;
+        while (end < n && !word_blank(s[end]))
+            ++end;
+        if (end > at) out.push_back(s.substr(at, end - at));
+        at = end;
     }
     return out;
 }
@@ -56,7 +72,7 @@ bool digit(char c) {
 // A decimal number as scripts write it: an optional minus, digits with an
 // optional fraction, an optional exponent. No plus, no blanks, no hex, no
 // "inf" or "nan": those are mistakes, not numbers.
-bool to_number(const std::string& word, double& out) {
+bool to_number(std::string_view word, double& out) {
     size_t i = 0, n = word.size();
     auto digits = [&] {
         size_t start = i;
@@ -82,7 +98,7 @@ bool to_number(const std::string& word, double& out) {
 }
 
 // Decimal digits and nothing else, up to `max`.
-bool to_whole(const std::string& word, uint64_t max, uint64_t& out) {
+bool to_whole(std::string_view word, uint64_t max, uint64_t& out) {
     if (word.empty() || word.size() > 19) return false;
     out = 0;
     for (char c : word) {
@@ -93,7 +109,7 @@ bool to_whole(const std::string& word, uint64_t max, uint64_t& out) {
 }
 
 // "12" ticks, "2s" or "500ms": the amount and how many ticks one of it is.
-bool to_wait(const std::string& word, double& amount, double& ticks_each) {
+bool to_wait(std::string_view word, double& amount, double& ticks_each) {
     uint64_t whole = 0;
     if (word.size() > 2 && word.ends_with("ms") && to_number(word.substr(0, word.size() - 2), amount))
         ticks_each = 0.064;
@@ -151,15 +167,15 @@ std::optional<Command> parse_line(std::string_view raw, int line_number, const s
     if (line.empty() || line[0] == '#') return std::nullopt;
     auto bad = [&](const std::string& what) { return ScriptError(file, line_number, what); };
     size_t space = line.find_first_of(" \t");
-    std::string verb(line.substr(0, space)),
-        rest(space == std::string_view::npos ? std::string_view() : trim(line.substr(space)));
+    std::string_view verb = line.substr(0, space),
+                     rest = space == std::string_view::npos ? std::string_view() : trim(line.substr(space));
     Command c;
     c.line = line_number;
     bool known = false;
     for (const auto& v : verbs)
         if (verb == v.name) c.verb = v.verb, known = true;
-    if (!known) throw bad("unknown command '" + verb + "'");
-    std::vector<std::string> args = words(rest);
+    if (!known) throw bad("unknown command '" + std::string(verb) + "'");
+    std::vector<std::string_view> args = words(rest);
     auto need = [&](size_t count, const char* usage) {
         if (args.size() != count) throw bad(std::string("expected ") + usage);
     };
@@ -171,7 +187,7 @@ std::optional<Command> parse_line(std::string_view raw, int line_number, const s
     switch (c.verb) {
     case Verb::Seed: {
         need(1, "seed N");
-        auto seed = parse_seed(args[0]);
+        auto seed = parse_seed(std::string(args[0]));
         if (!seed) throw bad("expected seed N, a whole number from 0 to 4294967295");
         c.x = *seed;
         break;
@@ -206,13 +222,13 @@ std::optional<Command> parse_line(std::string_view raw, int line_number, const s
         break;
     }
     case Verb::Type:
-        c.value = json::parse(rest, nullptr, false);
+        c.value = json::parse(rest.begin(), rest.end(), nullptr, false);
         if (!c.value.is_string()) throw bad("expected type \"TEXT\" with a JSON string");
         break;
     case Verb::Click:
     case Verb::Close:
         need(1, c.verb == Verb::Click ? "click FORM.CONTROL" : "close FORM");
-        c.target = args[0];
+        c.target = std::string(args[0]);
         break;
     case Verb::ClickAt:
         need(2, "clickat X Y in twips");
@@ -223,16 +239,16 @@ std::optional<Command> parse_line(std::string_view raw, int line_number, const s
         break;
     case Verb::Set: {
         if (args.size() < 2) throw bad("expected set PATH VALUE");
-        c.target = args[0];
-        c.value = json::parse(trim(std::string_view(rest).substr(rest.find(args[0]) + args[0].size())), nullptr,
-                           false);
+        c.target = std::string(args[0]);
+        std::string_view value = trim(rest.substr(rest.find(args[0]) + args[0].size()));
+        c.value = json::parse(value.begin(), value.end(), nullptr, false);
         if (!(c.value.is_number() || c.value.is_boolean() || c.value.is_string()))
             throw bad("expected a number, true, false or a JSON string as the value");
         break;
     }
     case Verb::Snapshot:
         need(1, "snapshot FILE.png");
-        c.target = args[0];
+        c.target = std::string(args[0]);
         break;
     case Verb::Dump:
         need(0, "dump with nothing after it");

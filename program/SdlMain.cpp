@@ -27,9 +27,11 @@ int run(int argc, char** argv) {
     const bool headless = options.headless;
     if (!options.seed_given && !headless) options.seed = zr::sdl::clock_seed();
     // The windows hold their script, as a player takes over at its end; a
-    // headless run reads it again a line at a time as it plays.
+    // long headless one is read again a line at a time as it plays.
     zr::program::CheckedScript script;
-    if (auto status = zr::program::check_script(options, !headless, script)) return *status;
+    if (auto status =
+            zr::program::check_script(options, headless ? zr::program::headless_keeps : SIZE_MAX, script))
+        return *status;
     const bool draws = !headless || script.snapshots; // headless runs draw only for snapshot lines
     if (auto status = zr::program::find_data(options)) return *status;
 
@@ -96,7 +98,9 @@ int run(int argc, char** argv) {
     }
 
     try {
-        if (headless) {
+        if (headless && script.kept) {
+            session.play(script.commands);
+        } else if (headless) {
             session.play([&] { return script.file->next(); });
         } else {
             // The game sees the display in logical pixels, its physical

@@ -143,15 +143,22 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-std::optional<int> check_script(const Options& options, bool keep_commands, CheckedScript& script) {
+std::optional<int> check_script(const Options& options, size_t keep_up_to, CheckedScript& script) {
     if (options.script_path.empty()) return std::nullopt;
     try {
         script.file.emplace(options.script_path);
+        script.kept = true;
         while (std::optional<driver::Command> c = script.file->next()) {
             if (c->verb == driver::Verb::Snapshot) script.snapshots = true;
-            if (keep_commands) script.commands.push_back(std::move(*c));
+            if (!script.kept) continue;
+            if (script.commands.size() < keep_up_to) {
+                script.commands.push_back(std::move(*c));
+            } else {
+                script.kept = false;
+                script.commands = {};
+            }
         }
-        script.file->rewind();
+        if (!script.kept) script.file->rewind();
     } catch (const driver::ScriptFileError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
         return 2;
@@ -170,16 +177,21 @@ std::string program_dir() {
     return dir.substr(0, dir.rfind('/') + 1);
 }
 
-std::optional<int> find_data(Options& options) {
+std::optional<std::string> find_data_quietly(Options& options) {
     if (options.asset_dir.empty()) {
         const auto search = find_data_dir(program_dir(), ZORBULON_DATA_FROM_BIN);
-        if (!search.found) {
-            std::cerr << "zorbulon: " << data_dir_not_found(search) << "\n";
-            return 1;
-        }
+        if (!search.found) return data_dir_not_found(search);
         options.asset_dir = *search.found;
     }
     if (options.music_path.empty()) options.music_path = options.asset_dir + "/music.wav";
+    return std::nullopt;
+}
+
+std::optional<int> find_data(Options& options) {
+    if (auto why = find_data_quietly(options)) {
+        std::cerr << "zorbulon: " << *why << "\n";
+        return 1;
+    }
     return std::nullopt;
 }
 

@@ -29,16 +29,23 @@ struct Options {
 std::optional<int> parse_options(int argc, char** argv, Options& options);
 
 // A script read through before the game starts, as a bad line anywhere
-// stops the run before it plays.
+// stops the run before it plays. A short one is kept as it was read; a
+// longer one is read again as it plays, so it never lies in memory whole.
 struct CheckedScript {
     std::optional<driver::ScriptFile> file; // back at its first line
-    std::vector<driver::Command> commands;  // kept only when asked for
-    bool snapshots = false;                 // whether a line takes a snapshot
+    std::vector<driver::Command> commands;  // the whole script, when kept
+    bool kept = false;
+    bool snapshots = false; // whether a line takes a snapshot
 };
 
-// Checks the options' script, if any. Returns the exit status when it
-// cannot run (the reason said), nothing when it can.
-std::optional<int> check_script(const Options& options, bool keep_commands, CheckedScript& script);
+// Checks the options' script, if any, keeping it when it has at most
+// `keep_up_to` commands. Returns the exit status when it cannot run (the
+// reason said), nothing when it can.
+std::optional<int> check_script(const Options& options, size_t keep_up_to, CheckedScript& script);
+
+// How many commands a headless run keeps from its check rather than reading
+// them again: a few minutes of play, well under a megabyte.
+constexpr size_t headless_keeps = 8192;
 
 // The folder the program's executable is in, with a trailing slash; empty
 // when it cannot be told.
@@ -48,6 +55,8 @@ std::string program_dir();
 // when the options do not name them. Returns the exit status when there is
 // no data folder (the reason said), nothing when there is.
 std::optional<int> find_data(Options& options);
+// The same, returning what is wrong rather than saying it.
+std::optional<std::string> find_data_quietly(Options& options);
 
 // Every picture the screens use, so all of them are checked at start.
 std::vector<std::string> pictures_of(const Runtime& runtime);

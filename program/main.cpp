@@ -7,7 +7,11 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <exception>
 #include <iostream>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "driver/Script.h"
 #include "frontend/PictureFiles.h"
@@ -39,39 +43,96 @@ int run_with_sdl(int argc, char** argv) {
     return 1;
 }
 
+// The check of the pictures every run makes at start, on a thread of its
+// own; what it found is read only after waiting for it.
+class PictureCheck {
+public:
+    PictureCheck(const std::string& dir, std::vector<std::string> names)
+        : thread_([this, dir, names = std::move(names)] {
+              try {
+                  zr::sdl::check_pictures(dir, names);
+              } catch (const zr::sdl::AssetError& e) {
+                  fault_ = e.what();
+              }
+          }) {}
+
+    // What is wrong with the pictures, or nothing; waits for the check.
+    const std::string& fault() {
+        if (thread_.joinable()) thread_.join();
+        return fault_;
+    }
+
+private:
+    std::string fault_;
+    std::jthread thread_; // last, so fault_ is there before it starts
+};
+
 int run(int argc, char** argv) {
     zr::program::Options options;
     if (auto status = zr::program::parse_options(argc, argv, options)) return *status;
-    zr::program::CheckedScript script;
-    if (options.headless)
-        if (auto status = zr::program::check_script(options, false, script)) return *status;
-    if (!options.headless || script.snapshots) return run_with_sdl(argc, argv);
+    if (!options.headless) return run_with_sdl(argc, argv);
 
-    // Headless with nothing to draw: no display, no sound card, no font and
-    // no picture decoded; the pictures are still checked, cheaply, so a run
-    // fails on a missing or damaged one as the windows would.
+    // Headless: no display, no sound card, no font and no picture decoded
+    // unless the script takes a snapshot. The pictures are still checked,
+    // cheaply, so a run fails on a missing or damaged one as the windows
+    // would. The check (mostly the GIF's decoder) runs on a thread of its
+    // own while the script is read through and played; nothing of the play
+    // is seen before the check is over, as a dump waits for it. What is
+    // wrong is said in the order the program has always said it: the
+    // script's lines, the data folder, the pictures, then the play.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    if (auto status = zr::program::find_data(options)) return *status;
-    zr::driver::Session session(
-        {options.music_path, options.seed, nullptr,
-         [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
-        options.script_path);
-    try {
-        zr::sdl::check_pictures(options.asset_dir, zr::program::pictures_of(session.runtime()));
-    } catch (const zr::sdl::AssetError& e) {
-        std::cerr << "zorbulon: " << e.what() << "\n";
+    std::optional<std::string> no_data = zr::program::find_data_quietly(options);
+    std::optional<zr::driver::Session> session;
+    std::optional<PictureCheck> pictures;
+    struct PicturesBroken {};
+    if (!no_data) {
+        session.emplace(zr::driver::Session::Options{options.music_path, options.seed, nullptr,
+                                                     [&](const nlohmann::ordered_json& j) {
+                                                         if (!pictures->fault().empty()) throw PicturesBroken{};
+                                                         std::cout << j.dump() << std::endl;
+                                                     }},
+                        options.script_path);
+        pictures.emplace(options.asset_dir, zr::program::pictures_of(session->runtime()));
+    }
+    zr::program::CheckedScript script;
+    if (auto status = zr::program::check_script(options, zr::program::headless_keeps, script)) return *status;
+    if (script.snapshots) {
+        pictures.reset();
+        return run_with_sdl(argc, argv);
+    }
+    if (no_data) {
+        std::cerr << "zorbulon: " << *no_data << "\n";
         return 1;
     }
+
+    int status = 0;
+    std::string said;
+    std::exception_ptr fault;
     try {
-        session.play([&] { return script.file->next(); });
+        if (script.kept)
+            session->play(script.commands);
+        else
+            session->play([&] { return script.file->next(); });
+    } catch (const PicturesBroken&) {
     } catch (const zr::driver::ScriptError& e) {
-        std::cerr << e.what() << "\n";
-        return 2;
+        status = 2;
+        said = std::string(e.what()) + "\n";
     } catch (const zr::driver::ScriptFileError& e) {
-        std::cerr << "zorbulon: " << e.what() << "\n";
-        return 2;
+        status = 2;
+        said = std::string("zorbulon: ") + e.what() + "\n";
+    } catch (...) {
+        fault = std::current_exception();
     }
-    if (const auto& error = session.runtime().error()) {
+    if (!pictures->fault().empty()) {
+        std::cerr << "zorbulon: " << pictures->fault() << "\n";
+        return 1;
+    }
+    if (fault) std::rethrow_exception(fault);
+    if (status != 0) {
+        std::cerr << said;
+        return status;
+    }
+    if (const auto& error = session->runtime().error()) {
         std::cerr << error->message() << "\n";
         return 1;
     }
