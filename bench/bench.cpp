@@ -494,18 +494,20 @@ void headless_rows(const std::string& game, const std::string& plain, const std:
         const double seconds = k == 0 ? 60 : 3600;
         std::printf("| Headless, %s script, in process | %s | | |\n", names[k],
                     figure(spread(in_process[k]), "× real time", 0).c_str());
-        std::printf("| Headless, %s script, whole process, start to exit | %s | %s | %s |\n", names[k],
+        std::printf("| Headless, %s script, whole process, start to exit (against plain_script) | %s | %s | %s |\n",
+                    names[k],
                     figure(spread(wall[k][0]), "ms", 2).c_str(), figure(spread(wall[k][1]), "ms", 2).c_str(),
                     ratio(wall[k][0], wall[k][1]).c_str());
         std::printf("| Headless, %s script, whole process | %s | | |\n", names[k],
                     figure(real_time(wall[k][0], seconds), "× real time", 0).c_str());
-        std::printf("| Headless, %s script, whole process, CPU | %s | %s | %s |\n", names[k],
+        std::printf("| Headless, %s script, whole process, CPU (against plain_script) | %s | %s | %s |\n",
+                    names[k],
                     figure(spread(cpu[k][0]), "ms", 2).c_str(), figure(spread(cpu[k][1]), "ms", 2).c_str(),
                     ratio(cpu[k][0], cpu[k][1]).c_str());
         std::printf("| Headless, %s script, whole process, against its CPU time | %s | | |\n", names[k],
                     figure(real_time(cpu[k][0], seconds), "×", 0).c_str());
     }
-    std::printf("| Headless, ten-hour script, peak memory | %s | %s | %s |\n",
+    std::printf("| Headless, ten-hour script, peak memory (against plain_script) | %s | %s | %s |\n",
                 figure(spread(ten_hour_peak[0]), "MB").c_str(), figure(spread(ten_hour_peak[1]), "MB").c_str(),
                 ratio(ten_hour_peak[0], ten_hour_peak[1]).c_str());
 }

@@ -28,6 +28,10 @@ namespace {
 // program again from the command line.
 int run_with_sdl(int argc, char** argv) {
     const std::string dir = zr::program::program_dir(), name = "zorbulon-sdl.so";
+    if (dir.empty()) {
+        std::cerr << "zorbulon: cannot load the game's windows and drawing: the program's own folder is unknown\n";
+        return 1;
+    }
     std::string tried;
     for (const std::string& path : {dir + ZORBULON_SDL_FROM_BIN "/" + name, dir + name}) {
         if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
