@@ -476,8 +476,9 @@ void headless_rows(const std::string& game, const std::string& plain, const std:
             }
         }
         for (int side : {r % 2, 1 - r % 2})
-            ten_hour_peak[side].push_back(side == 0 ? headless_peak({game, "--headless", "--script", scripts[36000]})
-                                                    : headless_peak({plain, scripts[36000]}));
+            ten_hour_peak[side].push_back(
+                side == 0 ? headless_peak({game, "--headless", "--script", scripts[36000]})
+                          : headless_peak({plain, scripts[36000]}));
         std::fprintf(stderr, "headless round %d of %d done\n", r + 1, turns);
     }
     for (const auto& [seconds, path] : scripts)
@@ -494,21 +495,21 @@ void headless_rows(const std::string& game, const std::string& plain, const std:
         const double seconds = k == 0 ? 60 : 3600;
         std::printf("| Headless, %s script, in process | %s | | |\n", names[k],
                     figure(spread(in_process[k]), "× real time", 0).c_str());
-        std::printf("| Headless, %s script, whole process, start to exit (against plain_script) | %s | %s | %s |\n",
-                    names[k],
-                    figure(spread(wall[k][0]), "ms", 2).c_str(), figure(spread(wall[k][1]), "ms", 2).c_str(),
-                    ratio(wall[k][0], wall[k][1]).c_str());
+        std::printf(
+            "| Headless, %s script, whole process, start to exit (against plain_script) | %s | %s | %s |\n",
+            names[k], figure(spread(wall[k][0]), "ms", 2).c_str(),
+            figure(spread(wall[k][1]), "ms", 2).c_str(), ratio(wall[k][0], wall[k][1]).c_str());
         std::printf("| Headless, %s script, whole process | %s | | |\n", names[k],
                     figure(real_time(wall[k][0], seconds), "× real time", 0).c_str());
         std::printf("| Headless, %s script, whole process, CPU (against plain_script) | %s | %s | %s |\n",
-                    names[k],
-                    figure(spread(cpu[k][0]), "ms", 2).c_str(), figure(spread(cpu[k][1]), "ms", 2).c_str(),
-                    ratio(cpu[k][0], cpu[k][1]).c_str());
+                    names[k], figure(spread(cpu[k][0]), "ms", 2).c_str(),
+                    figure(spread(cpu[k][1]), "ms", 2).c_str(), ratio(cpu[k][0], cpu[k][1]).c_str());
         std::printf("| Headless, %s script, whole process, against its CPU time | %s | | |\n", names[k],
                     figure(real_time(cpu[k][0], seconds), "×", 0).c_str());
     }
     std::printf("| Headless, ten-hour script, peak memory (against plain_script) | %s | %s | %s |\n",
-                figure(spread(ten_hour_peak[0]), "MB").c_str(), figure(spread(ten_hour_peak[1]), "MB").c_str(),
+                figure(spread(ten_hour_peak[0]), "MB").c_str(),
+                figure(spread(ten_hour_peak[1]), "MB").c_str(),
                 ratio(ten_hour_peak[0], ten_hour_peak[1]).c_str());
 }
 
@@ -535,8 +536,8 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[3]) == "--headless")
         return headless_only(argv[1], argv[2], std::max(1, std::atoi(argv[4])));
     if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS | --headless TURNS]\n");
+        std::fprintf(
+            stderr, "usage: zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS | --headless TURNS]\n");
         return 2;
     }
     const std::string game = argv[1], plain = argv[2];

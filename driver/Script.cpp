@@ -257,7 +257,6 @@ std::optional<Command> parse_line(std::string_view raw, int line_number, const s
     return c;
 }
 
-
 std::vector<Command> parse_script(const std::string& text, const std::string& file) {
     std::vector<Command> commands;
     int line_number = 0;

@@ -51,10 +51,6 @@ Assets::~Assets() {
     if (fonts_loading_.joinable()) fonts_loading_.join();
 }
 
-namespace {
-
-} // namespace
-
 void Assets::check(const std::vector<std::string>& pictures) const {
     check_pictures(dir_, pictures);
 }

@@ -149,12 +149,12 @@ GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path) 
         picture.height = h;
         picture.indices = std::move(indices);
         for (int i = 0; i < std::min(colours->ColorCount, 256); ++i)
-            picture.colours.push_back({colours->Colors[i].Red, colours->Colors[i].Green, colours->Colors[i].Blue});
+            picture.colours.push_back(
+                {colours->Colors[i].Red, colours->Colors[i].Green, colours->Colors[i].Blue});
         picture.transparent = transparent;
         return picture;
     }
 }
-
 
 void check_pictures(const std::string& dir, const std::vector<std::string>& pictures) {
     for (const auto& name : pictures) {

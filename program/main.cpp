@@ -29,7 +29,8 @@ namespace {
 int run_with_sdl(int argc, char** argv) {
     const std::string dir = zr::program::program_dir(), name = "zorbulon-sdl.so";
     if (dir.empty()) {
-        std::cerr << "zorbulon: cannot load the game's windows and drawing: the program's own folder is unknown\n";
+        std::cerr
+            << "zorbulon: cannot load the game's windows and drawing: the program's own folder is unknown\n";
         return 1;
     }
     std::string tried;
@@ -92,7 +93,8 @@ int run(int argc, char** argv) {
     if (!no_data) {
         session.emplace(zr::driver::Session::Options{options.music_path, options.seed, nullptr,
                                                      [&](const nlohmann::ordered_json& j) {
-                                                         if (!pictures->fault().empty()) throw PicturesBroken{};
+                                                         if (!pictures->fault().empty())
+                                                             throw PicturesBroken{};
                                                          std::cout << j.dump() << std::endl;
                                                      }},
                         options.script_path);

@@ -327,7 +327,8 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
 // second pass reads it all again.
 TEST(ScriptFile, ReadsTheSameCommandsAsTheWholeText) {
     namespace fs = std::filesystem;
-    fs::path path = fs::path(testing::TempDir()) / ("zorbulon-stream-" + std::to_string(getpid()) + ".script");
+    fs::path path =
+        fs::path(testing::TempDir()) / ("zorbulon-stream-" + std::to_string(getpid()) + ".script");
     std::string text = "# a long play\n\nseed 7\r\n";
     for (int i = 0; text.size() < 200000; ++i)
         text += "set frmCar.imgDragon(" + std::to_string(i % 4) + ").Left " + std::to_string(i) +
@@ -358,9 +359,9 @@ TEST(ScriptFile, ReadsTheSameCommandsAsTheWholeText) {
         }
         ADD_FAILURE() << "read to the end";
     } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  path.string() + ":" + std::to_string(std::count(text.begin(), text.end(), '\n') + 2) +
-                      ": unknown command 'fly'");
+        EXPECT_EQ(std::string(e.what()), path.string() + ":" +
+                                             std::to_string(std::count(text.begin(), text.end(), '\n') + 2) +
+                                             ": unknown command 'fly'");
     }
     fs::remove(path);
 }

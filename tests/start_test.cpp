@@ -13,7 +13,8 @@ using zr::driver::Command;
 using zr::driver::format_command;
 
 TEST(CheckScript, ShortScriptsAreKeptLongOnesReadAgain) {
-    const fs::path path = fs::temp_directory_path() / ("zorbulon-check-" + std::to_string(getpid()) + ".script");
+    const fs::path path =
+        fs::temp_directory_path() / ("zorbulon-check-" + std::to_string(getpid()) + ".script");
     std::ofstream(path) << "seed 3\n# a comment\nclick frmCover.Command1\nwait 2\n\nkey 65\ndump\n";
     const std::vector<std::string> lines = {"seed 3", "click frmCover.Command1", "wait 2", "key 65", "dump"};
     zr::program::Options options;
