@@ -12,15 +12,10 @@
 #include <vector>
 
 #include "frontend/Handles.h"
+#include "frontend/PictureFiles.h"
 #include "runtime/Controls.h"
 
 namespace zr::sdl {
-
-// A picture or font that cannot be had; the message names the file.
-class AssetError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct FontFiles {
     std::string regular, bold;
@@ -33,11 +28,7 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // Checks that every picture named is there, is of a kind we read, and
-    // is whole: its header can be read and its file ends where its format
-    // says it ends; the small GIFs are run through their decoder. No JPEG,
-    // PNG or BMP is decoded, so it is quick enough for every run, headless
-    // ones included.
+    // Checks every picture named, as check_pictures does.
     void check(const std::vector<std::string>& pictures) const;
     // Finds and opens the regular and bold faces: what drawing text needs.
     void load_fonts();
