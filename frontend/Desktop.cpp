@@ -193,25 +193,44 @@ Desktop::Window& Desktop::window_for(Form& form) {
 
 // In a window the list is drawn at the chosen scale from the corner; full
 // screen, it is scaled to fit the display with its shape kept, between
-// black bars.
+// black bars. A window whose picture is known gets only what changed drawn
+// and sent to the display; one shown afresh, uncovered, resized or moved
+// to another scale or corner is drawn and sent whole.
 void Desktop::draw(Window& w, DrawList list) {
     SDL_Renderer* renderer = w.renderer.get();
-    w.scale = options_.scale;
-    w.origin_x = w.origin_y = 0;
+    double scale = options_.scale;
+    int origin_x = 0, origin_y = 0;
     SDL_RenderSetViewport(renderer, nullptr);
     if (fullscreen_ && list.width > 0 && list.height > 0) {
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-        w.scale = std::min(out_w / static_cast<double>(list.width), out_h / static_cast<double>(list.height));
-        w.origin_x = (out_w - static_cast<int>(std::lround(list.width * w.scale))) / 2;
-        w.origin_y = (out_h - static_cast<int>(std::lround(list.height * w.scale))) / 2;
+        scale = std::min(out_w / static_cast<double>(list.width), out_h / static_cast<double>(list.height));
+        origin_x = (out_w - static_cast<int>(std::lround(list.width * scale))) / 2;
+        origin_y = (out_h - static_cast<int>(std::lround(list.height * scale))) / 2;
+    }
+    if (scale != w.scale || origin_x != w.origin_x || origin_y != w.origin_y) w.drawn.reset();
+    w.scale = scale;
+    w.origin_x = origin_x;
+    w.origin_y = origin_y;
+    if (!w.drawn && fullscreen_) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }
     SDL_Rect view{w.origin_x, w.origin_y, physical(list.width, w.scale), physical(list.height, w.scale)};
     SDL_RenderSetViewport(renderer, &view);
-    w.painter->paint(list, w.scale);
-    SDL_RenderPresent(renderer);
+    if (!w.drawn) {
+        w.painter->paint(list, w.scale);
+        SDL_RenderPresent(renderer);
+    } else {
+        std::vector<SDL_Rect> rects = w.painter->paint_changes(*w.drawn, list, w.scale);
+        SDL_RenderFlush(renderer);
+        for (SDL_Rect& r : rects) {
+            r.x += w.origin_x;
+            r.y += w.origin_y;
+        }
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(w.window.get(), rects.data(), static_cast<int>(rects.size()));
+    }
     w.drawn = std::move(list);
     if (!first_frame_noted_) note_first_frame();
 }
