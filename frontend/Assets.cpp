@@ -5,7 +5,6 @@
 #include "frontend/Assets.h"
 
 #include <SDL_image.h>
-#include <fontconfig/fontconfig.h>
 #include <gif_lib.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -20,30 +19,37 @@
 
 namespace zr::sdl {
 
-FontFiles find_font_files() {
+FontFinder::~FontFinder() {
+    if (config_) FcConfigDestroy(config_);
+}
+
+const std::string& FontFinder::file(bool bold) {
+    const int face = bold ? 1 : 0;
+    if (looked_up_[face]) return files_[face];
+    looked_up_[face] = true;
+    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    if (!config_) return files_[face];
     // A sans face with the narrow metrics of the classic desktop font, so
     // the longest captions fit their labels to the last line; fontconfig
     // falls back to any sans face when it is missing.
-    FontFiles files;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return files;
-    for (bool bold : {false, true}) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                (bold ? files.bold : files.regular) = reinterpret_cast<const char*>(file);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch && found)
+            files_[face] = reinterpret_cast<const char*>(found);
+        FcPatternDestroy(match);
     }
-    FcConfigDestroy(config);
-    return files;
+    FcPatternDestroy(pattern);
+    if (looked_up_[1 - face]) {
+        FcConfigDestroy(config_);
+        config_ = nullptr;
+    }
+    return files_[face];
 }
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
@@ -143,12 +149,15 @@ void Assets::load_fonts() {
     font({8.25f, true});
 }
 
-void Assets::load_fonts_in_background() {
+void Assets::load_fonts_in_background(const std::vector<Font>& fonts) {
+    bool faces[2] = {false, false};
+    for (const Font& font : fonts)
+        faces[font.bold ? 1 : 0] = true;
     // Until it is joined, the thread alone touches the faces.
-    fonts_loading_ = std::thread([this] {
+    fonts_loading_ = std::thread([this, regular = faces[0], bold = faces[1]] {
         try {
-            open_face({8.25f, false});
-            open_face({8.25f, true});
+            if (regular) open_face({8.25f, false});
+            if (bold) open_face({8.25f, true});
         } catch (const AssetError& e) {
             fonts_error_ = e;
         }
@@ -440,8 +449,7 @@ TTF_Font* Assets::open_face(const Font& font) {
     // at a quarter of the resolution keep sizes such as 13.5 exact.
     const int quarter_points = static_cast<int>(std::lround(font.size * 4));
     if (!face.font) {
-        if (fonts_found_.regular.empty() && fonts_found_.bold.empty()) fonts_found_ = find_font_files();
-        const std::string& path = font.bold ? fonts_found_.bold : fonts_found_.regular;
+        const std::string& path = font_finder_.file(font.bold);
         if (path.empty()) throw AssetError("no sans font found through fontconfig");
         std::string why;
         int fd = open_regular_file(path, why);
@@ -452,8 +460,8 @@ TTF_Font* Assets::open_face(const Font& font) {
         face.size = quarter_points;
     } else if (face.size != quarter_points) {
         if (TTF_SetFontSizeDPI(face.font.get(), quarter_points, 24, 24) != 0)
-            throw AssetError("cannot set the font " + (font.bold ? fonts_found_.bold : fonts_found_.regular) +
-                             " to " + std::to_string(font.size) + " points: " + TTF_GetError());
+            throw AssetError("cannot set the font " + font_finder_.file(font.bold) + " to " +
+                             std::to_string(font.size) + " points: " + TTF_GetError());
         face.size = quarter_points;
     }
     return face.font.get();

@@ -187,6 +187,13 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!w->renderer) throw AssetError("cannot draw in the window of " + form.name() + ": " + SDL_GetError());
     w->painter = std::make_unique<Painter>(w->renderer.get(), assets_, w->layouts);
+    // The form's pictures are read now, while the fonts its text needs may
+    // still be opening on their own thread. Full screen, the scale is only
+    // known once the window has its size, and they are read as they are
+    // drawn.
+    if (!fullscreen_)
+        for (const draw::Picture& picture : pictures_shown(form))
+            w->painter->prepare(picture, options_.scale);
     windows_.push_back(std::move(w));
     return *windows_.back();
 }
@@ -218,7 +225,16 @@ void Desktop::draw(Window& w, DrawList list) {
     }
     SDL_Rect view{w.origin_x, w.origin_y, physical(list.width, w.scale), physical(list.height, w.scale)};
     SDL_RenderSetViewport(renderer, &view);
-    if (!w.drawn) {
+    if (!w.shown) {
+        // A new window's first frame is painted while it is still unmapped
+        // and sent as soon as it is mapped, so it never shows blank.
+        w.painter->paint(list, w.scale);
+        SDL_RenderFlush(renderer);
+        SDL_ShowWindow(w.window.get());
+        SDL_RaiseWindow(w.window.get());
+        w.shown = true;
+        SDL_RenderPresent(renderer);
+    } else if (!w.drawn) {
         w.painter->paint(list, w.scale);
         SDL_RenderPresent(renderer);
     } else {
@@ -262,12 +278,6 @@ void Desktop::sync_windows() {
                 window, static_cast<int>(std::lround(to_pixels(w.left + Form::frame_side) * options_.scale)),
                 static_cast<int>(std::lround(to_pixels(w.top + Form::frame_top) * options_.scale)));
         }
-        if (!w.shown) {
-            SDL_ShowWindow(window);
-            SDL_RaiseWindow(window);
-            w.shown = true;
-            w.drawn.reset();
-        }
         // On a screen whose keys all go to the game, the button Enter would
         // press is drawn as if it had the focus.
         Control* target = form->focus() ? nullptr : press_target(*form, w.chosen);
@@ -277,7 +287,7 @@ void Desktop::sync_windows() {
                          target && target->kind() == ControlKind::CommandButton ? target : nullptr};
         DrawList list = draw_list(*form, state, w.layouts);
         if (paused_) add_paused_sign(list, w.layouts);
-        if (w.drawn == list) continue;
+        if (w.shown && w.drawn == list) continue;
         draw(w, std::move(list));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace zr::sdl {
 
@@ -15,6 +16,13 @@ Box pixel_box(const Control& c) {
 }
 
 namespace {
+
+// At its own size the picture sits in the corner, cut off by the control.
+std::optional<draw::Picture> picture_of(const Image& image, const Box& r) {
+    if (image.Picture.empty()) return std::nullopt;
+    if (image.Stretch) return draw::Picture{r, r, image.Picture, false};
+    return draw::Picture{{r.x, r.y, 0, 0}, r, image.Picture, true};
+}
 
 Box inset(const Box& b, int by) {
     return {b.x + by, b.y + by, b.w - 2 * by, b.h - 2 * by};
@@ -145,13 +153,7 @@ private:
     }
 
     void image(const Image& image, const Box& r) {
-        if (image.Picture.empty()) return;
-        // At its own size the picture sits in the corner, cut off by the
-        // control.
-        if (image.Stretch)
-            list_.commands.push_back(draw::Picture{r, r, image.Picture, false});
-        else
-            list_.commands.push_back(draw::Picture{{r.x, r.y, 0, 0}, r, image.Picture, true});
+        if (auto picture = picture_of(image, r)) list_.commands.push_back(std::move(*picture));
     }
 
     void shape(const Shape& shape, const Box& r) {
@@ -170,6 +172,18 @@ private:
 
 DrawList draw_list(const Form& form, const PaintState& state, TextLayouts& layouts) {
     return Builder(form, state, layouts).build();
+}
+
+std::vector<draw::Picture> pictures_shown(const Form& form) {
+    std::vector<draw::Picture> pictures;
+    for (const Control* c : form.drawing_order()) {
+        if (!c->Visible || c->kind() != ControlKind::Image) continue;
+        Box r = pixel_box(*c);
+        if (r.empty()) continue;
+        if (auto picture = picture_of(static_cast<const Image&>(*c), r))
+            pictures.push_back(std::move(*picture));
+    }
+    return pictures;
 }
 
 // The longest run of commands the two lists share in order is kept; the

@@ -116,6 +116,11 @@ ListChanges changes_between(const DrawList& before, const DrawList& after);
 // out through the layouts, which keep what they laid out for the next frame.
 DrawList draw_list(const Form& form, const PaintState& state, TextLayouts& layouts);
 
+// The pictures the form's draw list would draw, in drawing order, found
+// without laying out any text: a new window reads them while its fonts are
+// still being opened.
+std::vector<draw::Picture> pictures_shown(const Form& form);
+
 // The sign a paused window shows over its frozen screen: the front end's
 // own, not a control of the game.
 void add_paused_sign(DrawList& list, TextLayouts& layouts);

@@ -139,6 +139,12 @@ const Painter::Picture& Painter::picture(const std::string& name, int w, int h, 
     return pictures_.emplace(key, std::move(made)).first->second;
 }
 
+void Painter::prepare(const draw::Picture& c, double scale) {
+    set_scale(scale);
+    SDL_Rect target = rect(c.target);
+    picture(c.name, target.w, target.h, c.natural);
+}
+
 void Painter::draw(const draw::Picture& c) {
     SDL_Rect target = rect(c.target);
     const Picture& p = picture(c.name, target.w, target.h, c.natural);

@@ -31,6 +31,9 @@ public:
     // gives, and no pixel elsewhere changed. A list of another size or a new
     // scale is painted whole.
     std::vector<SDL_Rect> paint_changes(const DrawList& before, const DrawList& after, double scale);
+    // Reads the picture for drawing at this scale ahead of the frame that
+    // draws it.
+    void prepare(const draw::Picture& picture, double scale);
 
 private:
     // Text is drawn from one small picture per character, so even the long

@@ -3,8 +3,11 @@
 #include <getopt.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -65,14 +68,25 @@ int bad_usage(const std::string& what) {
     return 2;
 }
 
-// Every picture the screens use, so all of them are checked at start.
-std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
+// The pictures the forms show, so all of them are checked at start.
+std::vector<std::string> pictures_of(const std::vector<zr::Form*>& forms) {
     std::set<std::string> names;
-    for (const zr::Form* form : runtime.forms())
+    for (const zr::Form* form : forms)
         for (const zr::Control* c : form->controls())
             if (auto* image = dynamic_cast<const zr::Image*>(c); image && !image->Picture.empty())
                 names.insert(image->Picture);
     return {names.begin(), names.end()};
+}
+
+// The fonts a form's text is set in.
+std::vector<zr::Font> fonts_of(const zr::Form& form) {
+    std::vector<zr::Font> fonts;
+    for (const zr::Control* c : form.controls()) {
+        if (auto* label = dynamic_cast<const zr::Label*>(c)) fonts.push_back(label->TextFont);
+        if (auto* button = dynamic_cast<const zr::CommandButton*>(c)) fonts.push_back(button->TextFont);
+        if (auto* box = dynamic_cast<const zr::TextBox*>(c)) fonts.push_back(box->TextFont);
+    }
+    return fonts;
 }
 
 int run(int argc, char** argv) {
@@ -208,17 +222,26 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    // The display is opened below, once the font thread is on its way.
     zr::sdl::Libraries sdl(0, draws);
     if (!sdl.ok()) {
         std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
         return 1;
     }
     zr::sdl::Assets assets(asset_dir);
+    std::optional<zr::sdl::Sound> sound;
+    zr::driver::Session session(
+        {music_path, seed,
+         [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
+         [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
+        script_path.empty() ? "script" : script_path);
+    // The title comes up before anything it does not show is read: its
+    // pictures and its fonts first, the rest once it is up. A script's
+    // first lines run before the first frame and may show any screen, so a
+    // run with one reads everything first.
+    zr::Form& title = session.game().cover;
+    std::vector<zr::Form*> first_forms = session.runtime().forms();
+    if (!headless && script.empty()) first_forms = {&title};
     if (!headless) {
-        // Finding and opening the fonts takes about as long as drawing the
-        // title; it runs while SDL connects to the window system.
-        assets.load_fonts_in_background();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             if (driver_named) {
                 std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
@@ -230,26 +253,34 @@ int run(int argc, char** argv) {
                       << ")" << try_headless;
             return 1;
         }
+        // Finding and opening the fonts takes about as long as drawing the
+        // title; the title's face is opened while the window is made and
+        // the title's picture read, the other once the title is up. Not
+        // before SDL has connected: once a program has a second thread,
+        // every character C's stdio reads takes a lock, and Xlib reads its
+        // whole table of compose keys that way while connecting, several
+        // times slower.
+        assets.load_fonts_in_background(fonts_of(title));
+        sound.emplace();
     }
-    std::optional<zr::sdl::Sound> sound;
-    if (!headless) sound.emplace();
 
-    zr::driver::Session session(
-        {music_path, seed,
-         [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
-         [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
-        script_path.empty() ? "script" : script_path);
-    // Every run checks the pictures before anything loads, without
-    // decoding them; the screens' pictures are known once the screens
-    // exist. A run that draws also opens the fonts and reads every picture
-    // through: a headless one now, the windows right after the first frame.
-    const std::vector<std::string> pictures = pictures_of(session.runtime());
+    // Every run checks the pictures before any input is handled, without
+    // decoding them: the first screen's before it is drawn, the others
+    // right after. A run that draws also opens the fonts and reads every
+    // picture through: a headless one now, the windows right after the
+    // first frame.
+    const std::vector<std::string> pictures = pictures_of(session.runtime().forms()),
+                                   first_pictures = pictures_of(first_forms);
+    std::vector<std::string> other_pictures;
+    std::set_difference(pictures.begin(), pictures.end(), first_pictures.begin(), first_pictures.end(),
+                        std::back_inserter(other_pictures));
     auto load_for_drawing = [&] {
+        assets.check(other_pictures);
         assets.load_fonts();
         assets.verify(pictures);
     };
     try {
-        assets.check(pictures);
+        assets.check(first_pictures);
         if (headless && draws) load_for_drawing();
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";
