@@ -1,11 +1,11 @@
 // Finding, reading and scaling the game's pictures, and opening its fonts.
 // Picture files are read whole and decoded from memory by decoders built
-// for damaged input: libjpeg-turbo for JPEGs, giflib for GIFs, SDL_image
-// only for PNGs and BMPs.
+// for damaged input: libjpeg-turbo for JPEGs, giflib for GIFs, libpng for
+// PNGs and SDL itself for BMPs.
 #include "frontend/Assets.h"
 
-#include <SDL_image.h>
 #include <gif_lib.h>
+#include <png.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -378,13 +378,29 @@ SurfacePtr decode_gif(const std::vector<uint8_t>& bytes, const std::string& path
     }
 }
 
-// PNGs and BMPs through SDL_image, told the kind so it tries no other.
-SurfacePtr decode_with_sdl_image(const std::vector<uint8_t>& bytes, const char* kind,
-                                 const std::string& path) {
+// PNGs through libpng, straight to ARGB.
+SurfacePtr decode_png(const std::vector<uint8_t>& bytes, const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) failed(path, image.message);
+    std::unique_ptr<png_image, void (*)(png_image*)> reading(&image, png_image_free);
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    if (!size_allowed(w, h))
+        failed(path,
+               "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+    image.format = PNG_FORMAT_BGRA; // ARGB8888 in memory
+    SurfacePtr decoded = blank(w, h, path);
+    if (!png_image_finish_read(&image, nullptr, decoded->pixels, decoded->pitch, nullptr))
+        failed(path, image.message);
+    return decoded;
+}
+
+// BMPs through SDL's own reader.
+SurfacePtr decode_bmp(const std::vector<uint8_t>& bytes, const std::string& path) {
     SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!memory) failed(path, SDL_GetError());
-    SurfacePtr decoded(IMG_LoadTyped_RW(memory, 1, kind));
-    if (!decoded) failed(path, IMG_GetError());
+    SurfacePtr decoded(SDL_LoadBMP_RW(memory, 1));
+    if (!decoded) failed(path, SDL_GetError());
     if (!size_allowed(decoded->w, decoded->h)) failed(path, "the picture is too large");
     return decoded;
 }
@@ -416,10 +432,10 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
         loaded = decode_gif(bytes, path);
         break;
     case PictureKind::Png:
-        loaded = decode_with_sdl_image(bytes, "PNG", path);
+        loaded = decode_png(bytes, path);
         break;
     case PictureKind::Bmp:
-        loaded = decode_with_sdl_image(bytes, "BMP", path);
+        loaded = decode_bmp(bytes, path);
         break;
     case PictureKind::Unknown:
         failed(path, unknown_kind);

@@ -65,6 +65,19 @@ TEST(Pictures, KindsSizesAndBackgrounds) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->w, c.w);
         EXPECT_EQ(s->h, c.h);
+        // The game's own PNG reader gives the pixels another reader does.
+        if (c.is_kind == IMG_isPNG) {
+            sdl::SurfacePtr theirs(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+            sdl::SurfacePtr ours = sdl::Assets(ZORBULON_ASSET_DIR).picture(c.file);
+            ASSERT_EQ(ours->w, theirs->w);
+            ASSERT_EQ(ours->h, theirs->h);
+            for (int y = 0; y < ours->h; ++y)
+                ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(ours->pixels) + y * ours->pitch,
+                                      static_cast<uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                                      static_cast<size_t>(ours->w) * 4),
+                          0)
+                    << c.file << " row " << y;
+        }
         SDL_FreeSurface(s);
     }
     sdl::Assets assets(ZORBULON_ASSET_DIR);
