@@ -563,6 +563,10 @@ void Desktop::handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            // What the display kept of the window may be gone: the next
+            // frame is drawn and sent whole.
             w->drawn.reset();
             break;
         case SDL_WINDOWEVENT_CLOSE: {
