@@ -1,11 +1,10 @@
 // Finding, reading and scaling the game's pictures, and opening its fonts.
 // Picture files are read whole and decoded from memory by decoders built
-// for damaged input: libjpeg-turbo for JPEGs, giflib for GIFs, SDL_image
-// only for PNGs and BMPs.
+// for damaged input: libjpeg-turbo for JPEGs, giflib for GIFs, libpng for
+// PNGs and SDL itself for BMPs.
 #include "frontend/Assets.h"
 
-#include <SDL_image.h>
-#include <fontconfig/fontconfig.h>
+#include <png.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -19,30 +18,37 @@
 
 namespace zr::sdl {
 
-FontFiles find_font_files() {
+FontFinder::~FontFinder() {
+    if (config_) FcConfigDestroy(config_);
+}
+
+const std::string& FontFinder::file(bool bold) {
+    const int face = bold ? 1 : 0;
+    if (looked_up_[face]) return files_[face];
+    looked_up_[face] = true;
+    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    if (!config_) return files_[face];
     // A sans face with the narrow metrics of the classic desktop font, so
     // the longest captions fit their labels to the last line; fontconfig
     // falls back to any sans face when it is missing.
-    FontFiles files;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return files;
-    for (bool bold : {false, true}) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                (bold ? files.bold : files.regular) = reinterpret_cast<const char*>(file);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch && found)
+            files_[face] = reinterpret_cast<const char*>(found);
+        FcPatternDestroy(match);
     }
-    FcConfigDestroy(config);
-    return files;
+    FcPatternDestroy(pattern);
+    if (looked_up_[1 - face]) {
+        FcConfigDestroy(config_);
+        config_ = nullptr;
+    }
+    return files_[face];
 }
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
@@ -60,12 +66,15 @@ void Assets::load_fonts() {
     font({8.25f, true});
 }
 
-void Assets::load_fonts_in_background() {
+void Assets::load_fonts_in_background(const std::vector<Font>& fonts) {
+    bool faces[2] = {false, false};
+    for (const Font& font : fonts)
+        faces[font.bold ? 1 : 0] = true;
     // Until it is joined, the thread alone touches the faces.
-    fonts_loading_ = std::thread([this] {
+    fonts_loading_ = std::thread([this, regular = faces[0], bold = faces[1]] {
         try {
-            open_face({8.25f, false});
-            open_face({8.25f, true});
+            if (regular) open_face({8.25f, false});
+            if (bold) open_face({8.25f, true});
         } catch (const AssetError& e) {
             fonts_error_ = e;
         }
@@ -227,13 +236,29 @@ SurfacePtr decode_gif(const std::vector<uint8_t>& bytes, const std::string& path
     return picture;
 }
 
-// PNGs and BMPs through SDL_image, told the kind so it tries no other.
-SurfacePtr decode_with_sdl_image(const std::vector<uint8_t>& bytes, const char* kind,
-                                 const std::string& path) {
+// PNGs through libpng, straight to ARGB.
+SurfacePtr decode_png(const std::vector<uint8_t>& bytes, const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) failed(path, image.message);
+    std::unique_ptr<png_image, void (*)(png_image*)> reading(&image, png_image_free);
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    if (!size_allowed(w, h))
+        failed(path,
+               "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+    image.format = PNG_FORMAT_BGRA; // ARGB8888 in memory
+    SurfacePtr decoded = blank(w, h, path);
+    if (!png_image_finish_read(&image, nullptr, decoded->pixels, decoded->pitch, nullptr))
+        failed(path, image.message);
+    return decoded;
+}
+
+// BMPs through SDL's own reader.
+SurfacePtr decode_bmp(const std::vector<uint8_t>& bytes, const std::string& path) {
     SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!memory) failed(path, SDL_GetError());
-    SurfacePtr decoded(IMG_LoadTyped_RW(memory, 1, kind));
-    if (!decoded) failed(path, IMG_GetError());
+    SurfacePtr decoded(SDL_LoadBMP_RW(memory, 1));
+    if (!decoded) failed(path, SDL_GetError());
     if (!size_allowed(decoded->w, decoded->h)) failed(path, "the picture is too large");
     return decoded;
 }
@@ -265,10 +290,10 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
         loaded = decode_gif(bytes, path);
         break;
     case PictureKind::Png:
-        loaded = decode_with_sdl_image(bytes, "PNG", path);
+        loaded = decode_png(bytes, path);
         break;
     case PictureKind::Bmp:
-        loaded = decode_with_sdl_image(bytes, "BMP", path);
+        loaded = decode_bmp(bytes, path);
         break;
     case PictureKind::Unknown:
         failed(path, unknown_kind);
@@ -298,8 +323,7 @@ TTF_Font* Assets::open_face(const Font& font) {
     // at a quarter of the resolution keep sizes such as 13.5 exact.
     const int quarter_points = static_cast<int>(std::lround(font.size * 4));
     if (!face.font) {
-        if (fonts_found_.regular.empty() && fonts_found_.bold.empty()) fonts_found_ = find_font_files();
-        const std::string& path = font.bold ? fonts_found_.bold : fonts_found_.regular;
+        const std::string& path = font_finder_.file(font.bold);
         if (path.empty()) throw AssetError("no sans font found through fontconfig");
         std::string why;
         int fd = open_regular_file(path, why);
@@ -310,8 +334,8 @@ TTF_Font* Assets::open_face(const Font& font) {
         face.size = quarter_points;
     } else if (face.size != quarter_points) {
         if (TTF_SetFontSizeDPI(face.font.get(), quarter_points, 24, 24) != 0)
-            throw AssetError("cannot set the font " + (font.bold ? fonts_found_.bold : fonts_found_.regular) +
-                             " to " + std::to_string(font.size) + " points: " + TTF_GetError());
+            throw AssetError("cannot set the font " + font_finder_.file(font.bold) + " to " +
+                             std::to_string(font.size) + " points: " + TTF_GetError());
         face.size = quarter_points;
     }
     return face.font.get();

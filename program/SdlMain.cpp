@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <optional>
 
 #include "driver/Script.h"
 #include "frontend/Assets.h"
@@ -16,6 +19,17 @@
 #include "program/Start.h"
 
 namespace {
+
+// The fonts a form's text is set in.
+std::vector<zr::Font> fonts_of(const zr::Form& form) {
+    std::vector<zr::Font> fonts;
+    for (const zr::Control* c : form.controls()) {
+        if (auto* label = dynamic_cast<const zr::Label*>(c)) fonts.push_back(label->TextFont);
+        if (auto* button = dynamic_cast<const zr::CommandButton*>(c)) fonts.push_back(button->TextFont);
+        if (auto* box = dynamic_cast<const zr::TextBox*>(c)) fonts.push_back(box->TextFont);
+    }
+    return fonts;
+}
 
 int run(int argc, char** argv) {
     // Pictures are decoded, scaled and let go; with a fixed threshold their
@@ -49,17 +63,26 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    // The display is opened below, once the font thread is on its way.
     zr::sdl::Libraries sdl(0, draws);
     if (!sdl.ok()) {
         std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
         return 1;
     }
     zr::sdl::Assets assets(options.asset_dir);
+    std::optional<zr::sdl::Sound> sound;
+    zr::driver::Session session(
+        {options.music_path, options.seed,
+         [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
+         [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
+        options.script_path.empty() ? "script" : options.script_path);
+    // The title comes up before anything it does not show is read: its
+    // pictures and its fonts first, the rest once it is up. A script's
+    // first lines run before the first frame and may show any screen, so a
+    // run with one reads everything first.
+    zr::Form& title = session.game().cover;
+    std::vector<zr::Form*> first_forms = session.runtime().forms();
+    if (!headless && script.commands.empty()) first_forms = {&title};
     if (!headless) {
-        // Finding and opening the fonts takes about as long as drawing the
-        // title; it runs while SDL connects to the window system.
-        assets.load_fonts_in_background();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             if (driver_named) {
                 std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
@@ -71,26 +94,34 @@ int run(int argc, char** argv) {
                       << ")" << try_headless;
             return 1;
         }
+        // Finding and opening the fonts takes about as long as drawing the
+        // title; the title's face is opened while the window is made and
+        // the title's picture read, the other once the title is up. Not
+        // before SDL has connected: once a program has a second thread,
+        // every character C's stdio reads takes a lock, and Xlib reads its
+        // whole table of compose keys that way while connecting, several
+        // times slower.
+        assets.load_fonts_in_background(fonts_of(title));
+        sound.emplace();
     }
-    std::optional<zr::sdl::Sound> sound;
-    if (!headless) sound.emplace();
 
-    zr::driver::Session session(
-        {options.music_path, options.seed,
-         [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
-         [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
-        options.script_path.empty() ? "script" : options.script_path);
-    // Every run checks the pictures before anything loads, without
-    // decoding them; the screens' pictures are known once the screens
-    // exist. A run that draws also opens the fonts and reads every picture
-    // through: a headless one now, the windows right after the first frame.
-    const std::vector<std::string> pictures = zr::program::pictures_of(session.runtime());
+    // Every run checks the pictures before any input is handled, without
+    // decoding them: the first screen's before it is drawn, the others
+    // right after. A run that draws also opens the fonts and reads every
+    // picture through: a headless one now, the windows right after the
+    // first frame.
+    const std::vector<std::string> pictures = zr::program::pictures_of(session.runtime().forms()),
+                                   first_pictures = zr::program::pictures_of(first_forms);
+    std::vector<std::string> other_pictures;
+    std::set_difference(pictures.begin(), pictures.end(), first_pictures.begin(), first_pictures.end(),
+                        std::back_inserter(other_pictures));
     auto load_for_drawing = [&] {
+        assets.check(other_pictures);
         assets.load_fonts();
         assets.verify(pictures);
     };
     try {
-        assets.check(pictures);
+        assets.check(first_pictures);
         if (headless && draws) load_for_drawing();
     } catch (const zr::sdl::AssetError& e) {
         std::cerr << "zorbulon: " << e.what() << "\n";

@@ -195,9 +195,9 @@ std::optional<int> find_data(Options& options) {
     return std::nullopt;
 }
 
-std::vector<std::string> pictures_of(const Runtime& runtime) {
+std::vector<std::string> pictures_of(const std::vector<Form*>& forms) {
     std::set<std::string> names;
-    for (const Form* form : runtime.forms())
+    for (const Form* form : forms)
         for (const Control* c : form->controls())
             if (auto* image = dynamic_cast<const Image*>(c); image && !image->Picture.empty())
                 names.insert(image->Picture);

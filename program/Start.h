@@ -58,7 +58,8 @@ std::optional<int> find_data(Options& options);
 // The same, returning what is wrong rather than saying it.
 std::optional<std::string> find_data_quietly(Options& options);
 
-// Every picture the screens use, so all of them are checked at start.
-std::vector<std::string> pictures_of(const Runtime& runtime);
+// Every picture these forms show (all the screens', say), so all of them
+// are checked at start.
+std::vector<std::string> pictures_of(const std::vector<Form*>& forms);
 
 } // namespace zr::program

@@ -98,7 +98,7 @@ int run(int argc, char** argv) {
                                                          std::cout << j.dump() << std::endl;
                                                      }},
                         options.script_path);
-        pictures.emplace(options.asset_dir, zr::program::pictures_of(session->runtime()));
+        pictures.emplace(options.asset_dir, zr::program::pictures_of(session->runtime().forms()));
     }
     zr::program::CheckedScript script;
     if (auto status = zr::program::check_script(options, zr::program::headless_keeps, script)) return *status;

@@ -121,7 +121,7 @@ for f in usr/bin/zorbulon usr/share/zorbulon/emblem.jpg usr/share/zorbulon/music
 done
 grep -qE " \./usr/lib/(.*/)?zorbulon/zorbulon-sdl\.so\$" "$tmp/contents" || fail "the package lacks zorbulon-sdl.so"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 fonts-liberation2; do
+for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 fonts-liberation2; do
   grep -qE "(^|, )$lib( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
