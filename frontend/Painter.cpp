@@ -40,10 +40,36 @@ void Painter::clip(const Box* b) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+// Plain colour is written straight into the pixels the renderer draws on:
+// SDL's own fill streams past the cache, and the pictures and text drawn
+// over it next then read it back from memory, which made filling most of a
+// frame's cost. The renderer's queue is run first, so what was drawn before
+// stays under the fill.
 void Painter::fill(const SDL_Rect& r, Colour c) {
     if (r.w <= 0 || r.h <= 0) return;
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderFillRect(renderer_, &r);
+    SDL_Window* window = target_ ? nullptr : SDL_RenderGetWindow(renderer_);
+    SDL_Surface* target = target_ ? target_ : window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!target || target->format->BytesPerPixel != 4 || SDL_MUSTLOCK(target)) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    SDL_RenderFlush(renderer_);
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_Rect bounds = view;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        bounds = {clip.x + view.x, clip.y + view.y, clip.w, clip.h};
+    }
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    SDL_Rect area{r.x + view.x, r.y + view.y, r.w, r.h};
+    if (!SDL_IntersectRect(&area, &bounds, &area) || !SDL_IntersectRect(&area, &whole, &area)) return;
+    const Uint32 pixel = SDL_MapRGB(target->format, c.r, c.g, c.b);
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) + area.x,
+                    area.w, pixel);
 }
 
 void Painter::draw(const draw::Fill& c) {

@@ -19,8 +19,10 @@ namespace zr::sdl {
 
 class Painter {
 public:
-    Painter(SDL_Renderer* renderer, Assets& assets, TextLayouts& layouts)
-        : renderer_(renderer), assets_(assets), layouts_(layouts) {}
+    // target: the surface a software renderer draws on, when it is not a
+    // window's (a window's is found through the renderer).
+    Painter(SDL_Renderer* renderer, Assets& assets, TextLayouts& layouts, SDL_Surface* target = nullptr)
+        : renderer_(renderer), assets_(assets), layouts_(layouts), target_(target) {}
 
     // Draws the list with its top-left corner at the renderer's origin,
     // each logical pixel as scale x scale physical ones.
@@ -68,6 +70,7 @@ private:
     SDL_Renderer* renderer_;
     Assets& assets_;
     TextLayouts& layouts_;
+    SDL_Surface* target_;
     double scale_ = 1.0;
     int line_ = 1; // a one-pixel line's width at this scale
     // While only part of a frame is drawn: that part, which every drawing

@@ -23,7 +23,7 @@ SurfacePtr render_offscreen(const Form& form, Assets& assets, const PaintState& 
                          " pixels for " + form.name() + ": " + SDL_GetError());
     RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) throw AssetError(std::string("cannot make a renderer: ") + SDL_GetError());
-    Painter(renderer.get(), assets, layouts).paint(list, scale);
+    Painter(renderer.get(), assets, layouts, surface.get()).paint(list, scale);
     SDL_RenderPresent(renderer.get());
     return surface;
 }

@@ -289,7 +289,7 @@ wait 10
                     w.renderer.reset();
                     w.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888));
                     w.renderer.reset(SDL_CreateSoftwareRenderer(w.surface.get()));
-                    w.painter = std::make_unique<sdl::Painter>(w.renderer.get(), assets, *w.layouts);
+                    w.painter = std::make_unique<sdl::Painter>(w.renderer.get(), assets, *w.layouts, w.surface.get());
                     w.drawn.reset();
                     w.whole_painter.reset();
                     w.whole_renderer.reset();
