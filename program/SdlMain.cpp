@@ -185,15 +185,7 @@ int run(int argc, char** argv) {
 
 // What the program calls once it has loaded this module.
 extern "C" __attribute__((visibility("default"))) int zorbulon_sdl_main(int argc, char** argv) {
-    // Anything that escapes is a fault of the program, never of its input:
-    // said as such, with a failing status, after the windows and the sound
-    // have been let go on the way out.
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "zorbulon: internal error: " << e.what() << "\n";
-    } catch (...) {
-        std::cerr << "zorbulon: internal error: an unknown exception\n";
-    }
-    return 1;
+    // The windows and the sound are let go on the way out of run, before a
+    // fault is said.
+    return zr::program::run_reporting_faults(run, argc, argv);
 }

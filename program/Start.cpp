@@ -204,4 +204,15 @@ std::vector<std::string> pictures_of(const std::vector<Form*>& forms) {
     return {names.begin(), names.end()};
 }
 
+int run_reporting_faults(int (*body)(int, char**), int argc, char** argv) {
+    try {
+        return body(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "zorbulon: internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "zorbulon: internal error: an unknown exception\n";
+    }
+    return 1;
+}
+
 } // namespace zr::program

@@ -62,4 +62,8 @@ std::optional<std::string> find_data_quietly(Options& options);
 // are checked at start.
 std::vector<std::string> pictures_of(const std::vector<Form*>& forms);
 
+// Runs the program's body. Anything that escapes it is a fault of the
+// program, never of its input: said as such, with a failing status.
+int run_reporting_faults(int (*body)(int, char**), int argc, char** argv);
+
 } // namespace zr::program

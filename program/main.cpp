@@ -148,14 +148,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Anything that escapes is a fault of the program, never of its input:
-    // said as such, with a failing status.
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "zorbulon: internal error: " << e.what() << "\n";
-    } catch (...) {
-        std::cerr << "zorbulon: internal error: an unknown exception\n";
-    }
-    return 1;
+    return zr::program::run_reporting_faults(run, argc, argv);
 }
