@@ -4,8 +4,11 @@
 // benchmark starts, in turns, five rounds; every figure is the median with
 // the spread (min-max) of the five.
 //
-//   zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS]   (needs Xvfb;
-//   run it on a quiet machine)
+//   zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS | --headless TURNS]
+//   (needs Xvfb but for --headless; run it on a quiet machine)
+//
+// The headless rows measure the game against plain_script, found beside
+// PLAIN_WINDOW: a C program that only reads the same script and exits.
 //
 // Everything is watched from outside the processes: the first frame is the
 // first time the X server holds a window whose pixels are not all one
@@ -20,6 +23,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,8 +241,10 @@ struct VirtualDisplay {
             dup2(null, STDERR_FILENO);
             std::string fd = std::to_string(fds[1]);
             // A black root, so a window not yet drawn is all one colour.
+            // No reset when the last client leaves: a program started
+            // while the server resets finds no display.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", "-br", static_cast<char*>(nullptr));
+                   "tcp", "-noreset", "-br", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -331,20 +338,69 @@ Play play_run(XWatch& watch, pid_t server, const std::vector<std::string>& argv)
 }
 
 struct Headless {
-    double wall_ms = 0, cpu_ms = 0, peak = 0;
+    double wall_ms = 0, cpu_ms = 0;
 };
 
-Headless headless_process(const std::string& zorbulon, const std::string& script) {
+// A headless run as its own process, started with posix_spawn, so that no
+// copy of the benchmark's own memory is made for it or timed with it.
+Headless headless_process(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     double start = now_ms();
-    pid_t pid = launch({zorbulon, "--headless", "--script", script});
+    pid_t pid = 0;
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
+        wait4(pid, &status, 0, &usage);
+    else
+        status = 127 << 8;
+    const double wall = now_ms() - start;
+    posix_spawn_file_actions_destroy(&actions);
     auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    Headless h{now_ms() - start, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss / 1024.0};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "zorbulon_bench: the headless run of %s failed\n", script.c_str());
-    return h;
+        std::fprintf(stderr, "zorbulon_bench: %s failed\n", argv[0].c_str());
+    return {wall, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+// The peak memory of a headless run, read from the kernel as the process
+// exits (stopped there by ptrace): a child's own high-water mark counts
+// the benchmark's memory it started as a copy of.
+double headless_peak(const std::vector<std::string>& argv) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    double peak = 0;
+    waitpid(pid, &status, 0); // stopped at the exec
+    if (WIFSTOPPED(status)) {
+        ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+        ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+        while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+            int signal = WSTOPSIG(status);
+            if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+                peak = peak_mb(pid);
+                signal = 0;
+            }
+            ptrace(PTRACE_CONT, pid, nullptr, signal);
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "zorbulon_bench: %s failed\n", argv[0].c_str());
+    return peak;
 }
 
 std::string figure(const Spread& s, const char* unit, int decimals = 1) {
@@ -387,13 +443,103 @@ int first_frames_only(const std::string& game, const std::string& plain, int tur
     return 0;
 }
 
+// plain_script, built beside plain_window.
+std::string plain_script_beside(const std::string& plain_window) {
+    const size_t slash = plain_window.rfind('/');
+    return (slash == std::string::npos ? "" : plain_window.substr(0, slash + 1)) + "plain_script";
+}
+
+// The headless rows: the arcade play as scripts of a minute, an hour and
+// ten hours. Each script runs as a whole process, the game and plain_script
+// in alternating turns, and the shorter two in the benchmark's own process
+// through the driver as well.
+void headless_rows(const std::string& game, const std::string& plain, const std::string& dir, int turns) {
+    std::map<long, std::string> scripts;
+    for (long seconds : {60L, 3600L, 36000L}) {
+        scripts[seconds] = dir + "/play-" + std::to_string(seconds) + ".script";
+        std::ofstream(scripts[seconds]) << arcade_script(seconds);
+    }
+    // [0] one minute, [1] one hour; wall and CPU times in ms.
+    std::vector<double> in_process[2], wall[2][2], cpu[2][2], ten_hour_peak[2];
+    for (int r = 0; r < turns; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const long seconds = k == 0 ? 60 : 3600;
+            std::ifstream in(scripts[seconds]);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            double start = now_ms();
+            zr::driver::HeadlessRun run = zr::driver::run_headless(text);
+            in_process[k].push_back(seconds * 1000.0 / (now_ms() - start));
+            if (run.exit_code != 0) std::fprintf(stderr, "zorbulon_bench: in-process run failed\n");
+            for (int side : {r % 2, 1 - r % 2}) {
+                Headless h = side == 0 ? headless_process({game, "--headless", "--script", scripts[seconds]})
+                                       : headless_process({plain, scripts[seconds]});
+                wall[k][side].push_back(h.wall_ms);
+                cpu[k][side].push_back(h.cpu_ms);
+            }
+        }
+        for (int side : {r % 2, 1 - r % 2})
+            ten_hour_peak[side].push_back(
+                side == 0 ? headless_peak({game, "--headless", "--script", scripts[36000]})
+                          : headless_peak({plain, scripts[36000]}));
+        std::fprintf(stderr, "headless round %d of %d done\n", r + 1, turns);
+    }
+    for (const auto& [seconds, path] : scripts)
+        std::remove(path.c_str());
+
+    auto real_time = [](const std::vector<double>& ms, double seconds) {
+        std::vector<double> speed;
+        for (double m : ms)
+            speed.push_back(m > 0 ? seconds * 1000.0 / m : 0);
+        return spread(speed);
+    };
+    const char* names[2] = {"one-minute", "one-hour"};
+    for (int k = 0; k < 2; ++k) {
+        const double seconds = k == 0 ? 60 : 3600;
+        std::printf("| Headless, %s script, in process | %s | | |\n", names[k],
+                    figure(spread(in_process[k]), "× real time", 0).c_str());
+        std::printf(
+            "| Headless, %s script, whole process, start to exit (against plain_script) | %s | %s | %s |\n",
+            names[k], figure(spread(wall[k][0]), "ms", 2).c_str(),
+            figure(spread(wall[k][1]), "ms", 2).c_str(), ratio(wall[k][0], wall[k][1]).c_str());
+        std::printf("| Headless, %s script, whole process | %s | | |\n", names[k],
+                    figure(real_time(wall[k][0], seconds), "× real time", 0).c_str());
+        std::printf("| Headless, %s script, whole process, CPU (against plain_script) | %s | %s | %s |\n",
+                    names[k], figure(spread(cpu[k][0]), "ms", 2).c_str(),
+                    figure(spread(cpu[k][1]), "ms", 2).c_str(), ratio(cpu[k][0], cpu[k][1]).c_str());
+        std::printf("| Headless, %s script, whole process, against its CPU time | %s | | |\n", names[k],
+                    figure(real_time(cpu[k][0], seconds), "×", 0).c_str());
+    }
+    std::printf("| Headless, ten-hour script, peak memory (against plain_script) | %s | %s | %s |\n",
+                figure(spread(ten_hour_peak[0]), "MB").c_str(),
+                figure(spread(ten_hour_peak[1]), "MB").c_str(),
+                ratio(ten_hour_peak[0], ten_hour_peak[1]).c_str());
+}
+
+// Only the headless rows, N turns each: no X server needed.
+int headless_only(const std::string& game, const std::string& plain, int turns) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorbulon-bench-XXXXXX";
+    if (!mkdtemp(dir.data())) {
+        std::perror("zorbulon_bench: mkdtemp");
+        return 1;
+    }
+    std::printf("Medians of %d alternating runs, spread (min–max) in brackets.\n\n", turns);
+    std::printf("| What | Game | Plain script | Ratio |\n|---|---|---|---|\n");
+    headless_rows(game, plain_script_beside(plain), dir, turns);
+    rmdir(dir.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[3]) == "--first-frame")
         return first_frames_only(argv[1], argv[2], std::atoi(argv[4]));
+    if (argc == 5 && std::string(argv[3]) == "--headless")
+        return headless_only(argv[1], argv[2], std::max(1, std::atoi(argv[4])));
     if (argc != 3) {
-        std::fprintf(stderr, "usage: zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS]\n");
+        std::fprintf(
+            stderr, "usage: zorbulon_bench ZORBULON PLAIN_WINDOW [--first-frame TURNS | --headless TURNS]\n");
         return 2;
     }
     const std::string game = argv[1], plain = argv[2];
@@ -433,33 +579,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "round %d of %d done\n", r + 1, rounds);
     }
 
-    // Headless: the same play in scripts of a minute, an hour and ten hours.
-    std::map<long, std::string> scripts;
-    for (long seconds : {60L, 3600L, 36000L}) {
-        scripts[seconds] = dir + "/play-" + std::to_string(seconds) + ".script";
-        std::string text = arcade_script(seconds);
-        std::ofstream(scripts[seconds]) << text;
-    }
-    std::vector<double> in_process[2], whole[2], whole_cpu[2], ten_hour_peak;
-    for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            const long seconds = k == 0 ? 60 : 3600;
-            std::ifstream in(scripts[seconds]);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            double start = now_ms();
-            zr::driver::HeadlessRun run = zr::driver::run_headless(text);
-            in_process[k].push_back(seconds * 1000.0 / (now_ms() - start));
-            if (run.exit_code != 0) std::fprintf(stderr, "zorbulon_bench: in-process run failed\n");
-            Headless h = headless_process(game, scripts[seconds]);
-            whole[k].push_back(seconds * 1000.0 / h.wall_ms);
-            whole_cpu[k].push_back(seconds * 1000.0 / h.cpu_ms);
-        }
-        ten_hour_peak.push_back(headless_process(game, scripts[36000]).peak);
-    }
-    for (const auto& [seconds, path] : scripts)
-        std::remove(path.c_str());
     std::remove(play_script.c_str());
-    rmdir(dir.c_str());
 
     std::printf("Medians of %d alternating runs, spread (min–max) in brackets.\n\n", rounds);
     std::printf("| What | Game | Plain window | Ratio |\n|---|---|---|---|\n");
@@ -482,19 +602,7 @@ int main(int argc, char** argv) {
                 figure(spread(wake[0]), "", 1).c_str(), figure(spread(wake[1]), "", 1).c_str());
     std::printf("| Wake-ups per second, idle title (plain window: blocking on input) | %s | %s | |\n",
                 figure(spread(wake[0]), "", 1).c_str(), figure(spread(block_wake), "", 1).c_str());
-    std::printf("| Headless, one-minute script, in process | %s | | |\n",
-                figure(spread(in_process[0]), "× real time", 0).c_str());
-    std::printf("| Headless, one-minute script, whole process | %s | | |\n",
-                figure(spread(whole[0]), "× real time", 0).c_str());
-    std::printf("| Headless, one-minute script, whole process, against its CPU time | %s | | |\n",
-                figure(spread(whole_cpu[0]), "×", 0).c_str());
-    std::printf("| Headless, one-hour script, in process | %s | | |\n",
-                figure(spread(in_process[1]), "× real time", 0).c_str());
-    std::printf("| Headless, one-hour script, whole process | %s | | |\n",
-                figure(spread(whole[1]), "× real time", 0).c_str());
-    std::printf("| Headless, one-hour script, whole process, against its CPU time | %s | | |\n",
-                figure(spread(whole_cpu[1]), "×", 0).c_str());
-    std::printf("| Headless, ten-hour script, peak memory | %s | | |\n",
-                figure(spread(ten_hour_peak), "MB").c_str());
+    headless_rows(game, plain_script_beside(plain), dir, rounds);
+    rmdir(dir.c_str());
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,11 +57,6 @@ constexpr int max_key = 255;
 // from 0 to 4294967295.
 std::optional<uint32_t> parse_seed(const std::string& text);
 
-// Reads a script file whole. Only a regular file is a script: a directory,
-// a FIFO or a device is refused without waiting on it, as is a file too
-// large to be one. Throws ScriptFileError.
-std::string read_script(const std::string& path);
-
 enum class Verb {
     Seed,
     Screen,
@@ -87,8 +83,44 @@ struct Command {
     nlohmann::json value; // type and set
 };
 
+// One line of a script as a command; nothing for a blank line or a comment.
+// `number` is the line's number in `file`, for the ScriptError it throws.
+std::optional<Command> parse_line(std::string_view line, int number, const std::string& file);
+
 // Checks every line before anything runs.
 std::vector<Command> parse_script(const std::string& text, const std::string& file);
+
+// A script file, read and parsed a line at a time as the run asks for its
+// commands, so a script of ten hours takes no more memory than one of a
+// minute. Only a regular file is a script: a directory, a FIFO or a device
+// is refused without waiting on it, as is a file too large to be one.
+class ScriptFile {
+public:
+    // Opens the file; throws ScriptFileError.
+    explicit ScriptFile(std::string path);
+    ~ScriptFile();
+    ScriptFile(const ScriptFile&) = delete;
+    ScriptFile& operator=(const ScriptFile&) = delete;
+
+    // The next command, or nothing after the last line. Throws ScriptError
+    // for a line that is not a command, ScriptFileError when the file
+    // cannot be read.
+    std::optional<Command> next();
+    // Back to the first line, for a second pass.
+    void rewind();
+
+private:
+    [[noreturn]] void fail(const std::string& why) const;
+    bool fill(); // reads more of the file; false at its end
+
+    std::string path_;
+    int fd_ = -1;
+    std::string buffer_; // read, not yet parsed: buffer_[at_..]
+    size_t at_ = 0;
+    int64_t bytes_read_ = 0;
+    int line_ = 0;
+    bool at_end_ = false;
+};
 
 // Renders a command back to its line, for recordings.
 std::string format_command(const Command& command);
@@ -116,9 +148,15 @@ public:
     // Runs a whole script with no real time: each wait lets its ticks pass
     // at once. Stops early when the program ends.
     void play(const std::vector<Command>& script);
+    // The same, a command at a time as `next` hands them over (nothing
+    // after the last), so a script streamed from its file never lies in
+    // memory whole.
+    void play(const std::function<std::optional<Command>()>& next);
 
 private:
     [[noreturn]] void fail(const Command& command, const std::string& what) const;
+    // Runs a command and lets its wait pass; false once the program ended.
+    bool play_one(const Command& command);
     Form& shown_form(const Command& command);
 
     Options options_;

@@ -1,11 +1,10 @@
 // Finding, reading and scaling the game's pictures, and opening its fonts.
 // Picture files are read whole and decoded from memory by decoders built
-// for damaged input: libjpeg-turbo for JPEGs, giflib for GIFs, SDL_image
-// only for PNGs and BMPs.
+// for damaged input: libjpeg-turbo for JPEGs, giflib for GIFs, libpng for
+// PNGs and SDL itself for BMPs.
 #include "frontend/Assets.h"
 
-#include <SDL_image.h>
-#include <gif_lib.h>
+#include <png.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 #ifndef ZORBULON_FONT_DIR
@@ -24,34 +23,48 @@ namespace zr::sdl {
 
 #ifdef ZORBULON_FONT_DIR
 // A web page has no fontconfig: the faces are packed with the page.
-FontFiles find_font_files() {
-    return {ZORBULON_FONT_DIR "/LiberationSans-Regular.ttf", ZORBULON_FONT_DIR "/LiberationSans-Bold.ttf"};
+FontFinder::~FontFinder() = default;
+
+const std::string& FontFinder::file(bool bold) {
+    const int face = bold ? 1 : 0;
+    if (!looked_up_[face]) {
+        looked_up_[face] = true;
+        files_[face] = bold ? ZORBULON_FONT_DIR "/LiberationSans-Bold.ttf" : ZORBULON_FONT_DIR "/LiberationSans-Regular.ttf";
+    }
+    return files_[face];
 }
 #else
-FontFiles find_font_files() {
+FontFinder::~FontFinder() {
+    if (config_) FcConfigDestroy(config_);
+}
+
+const std::string& FontFinder::file(bool bold) {
+    const int face = bold ? 1 : 0;
+    if (looked_up_[face]) return files_[face];
+    looked_up_[face] = true;
+    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    if (!config_) return files_[face];
     // A sans face with the narrow metrics of the classic desktop font, so
     // the longest captions fit their labels to the last line; fontconfig
     // falls back to any sans face when it is missing.
-    FontFiles files;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return files;
-    for (bool bold : {false, true}) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                (bold ? files.bold : files.regular) = reinterpret_cast<const char*>(file);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch && found)
+            files_[face] = reinterpret_cast<const char*>(found);
+        FcPatternDestroy(match);
     }
-    FcConfigDestroy(config);
-    return files;
+    FcPatternDestroy(pattern);
+    if (looked_up_[1 - face]) {
+        FcConfigDestroy(config_);
+        config_ = nullptr;
+    }
+    return files_[face];
 }
 #endif
 
@@ -61,90 +74,8 @@ Assets::~Assets() {
     if (fonts_loading_.joinable()) fonts_loading_.join();
 }
 
-namespace {
-
-enum class PictureKind { Unknown, Jpeg, Gif, Png, Bmp };
-
-// The kind of picture a file holds, from its first bytes.
-PictureKind kind_of(const uint8_t* bytes, size_t size) {
-    auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(bytes, magic, n) == 0; };
-    if (starts("\xFF\xD8", 2)) return PictureKind::Jpeg;
-    if (starts("GIF", 3)) return PictureKind::Gif;
-    if (starts("\x89PNG\r\n\x1A\n", 8)) return PictureKind::Png;
-    if (starts("BM", 2)) return PictureKind::Bmp;
-    return PictureKind::Unknown;
-}
-
-const char* unknown_kind = "not a JPEG, GIF, PNG or BMP picture";
-
-// No picture of this game comes near this size; a file that claims more
-// is damaged, and is refused before memory is set aside for it.
-constexpr int largest_side = 8192;
-constexpr int64_t largest_area = int64_t{1} << 24;
-
-bool size_allowed(int w, int h) {
-    return w > 0 && h > 0 && w <= largest_side && h <= largest_side && int64_t{w} * h <= largest_area;
-}
-
-// Whether a file's last bytes hold the given marker: encoders may pad a
-// file after its end marker, but a cut-off file loses the marker.
-bool ends_with_marker(const std::vector<uint8_t>& bytes, std::string_view marker) {
-    const size_t tail = std::min<size_t>(bytes.size(), 64);
-    auto from = bytes.end() - static_cast<std::ptrdiff_t>(tail);
-    return std::search(from, bytes.end(), marker.begin(), marker.end(),
-                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }) != bytes.end();
-}
-
-uint32_t little_endian(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-SurfacePtr decode_gif(const std::vector<uint8_t>& bytes, const std::string& path);
-
-// What is wrong with a picture file, without decoding it; empty when
-// nothing is.
-std::string picture_fault(const std::vector<uint8_t>& bytes) {
-    switch (kind_of(bytes.data(), bytes.size())) {
-    case PictureKind::Jpeg: {
-        tjhandle jpeg = tjInitDecompress();
-        int w = 0, h = 0, subsampling = 0, colourspace = 0;
-        bool header = jpeg && tjDecompressHeader3(jpeg, bytes.data(), bytes.size(), &w, &h, &subsampling,
-                                                  &colourspace) == 0;
-        if (jpeg) tjDestroy(jpeg);
-        if (!header) return "its JPEG header cannot be read";
-        return ends_with_marker(bytes, "\xFF\xD9") ? "" : "the JPEG is cut off";
-    }
-    case PictureKind::Png:
-        if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-            return "its PNG header cannot be read";
-        return ends_with_marker(bytes, "IEND") ? "" : "the PNG is cut off";
-    case PictureKind::Gif:
-        if (bytes.size() < 14) return "its GIF header cannot be read";
-        return bytes.back() == 0x3B ? "" : "the GIF is cut off";
-    case PictureKind::Bmp:
-        if (bytes.size() < 26 || little_endian(bytes, 10) >= bytes.size())
-            return "its BMP header cannot be read";
-        return little_endian(bytes, 2) <= bytes.size() ? "" : "the BMP is cut off";
-    case PictureKind::Unknown:
-        break;
-    }
-    return unknown_kind;
-}
-
-} // namespace
-
 void Assets::check(const std::vector<std::string>& pictures) const {
-    for (const auto& name : pictures) {
-        std::string path = dir_ + "/" + name, why;
-        std::vector<uint8_t> bytes;
-        if (!read_regular_file(path, bytes, why))
-            throw AssetError("cannot load picture " + path + ": " + why);
-        if (std::string fault = picture_fault(bytes); !fault.empty())
-            throw AssetError("cannot load picture " + path + ": " + fault);
-        // A GIF has no end marker worth the name, but it is small and its
-        // decoder quick: a damaged one is refused with giflib's reason.
-        if (kind_of(bytes.data(), bytes.size()) == PictureKind::Gif) decode_gif(bytes, path);
-    }
+    check_pictures(dir_, pictures);
 }
 
 void Assets::load_fonts() {
@@ -152,16 +83,20 @@ void Assets::load_fonts() {
     font({8.25f, true});
 }
 
-void Assets::load_fonts_in_background() {
+void Assets::load_fonts_in_background(const std::vector<Font>& fonts) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // The web page's build has no threads: the faces open at once.
-    load_fonts();
+    for (const Font& font : fonts)
+        open_face(font);
 #else
+    bool faces[2] = {false, false};
+    for (const Font& font : fonts)
+        faces[font.bold ? 1 : 0] = true;
     // Until it is joined, the thread alone touches the faces.
-    fonts_loading_ = std::thread([this] {
+    fonts_loading_ = std::thread([this, regular = faces[0], bold = faces[1]] {
         try {
-            open_face({8.25f, false});
-            open_face({8.25f, true});
+            if (regular) open_face({8.25f, false});
+            if (bold) open_face({8.25f, true});
         } catch (const AssetError& e) {
             fonts_error_ = e;
         }
@@ -214,7 +149,7 @@ SurfacePtr blank(int w, int h, const std::string& path) {
 }
 
 [[noreturn]] void failed(const std::string& path, const std::string& what) {
-    throw AssetError("cannot load picture " + path + ": " + what);
+    picture_failed(path, what);
 }
 
 // Premultiplied 2x2 averages of a picture straight from its decoded form,
@@ -309,87 +244,44 @@ SurfacePtr decode_jpeg(const std::vector<uint8_t>& bytes, int width, int height,
 // table and its transparent colour as the colour key, as the other
 // pictures' path through scaling expects.
 SurfacePtr decode_gif(const std::vector<uint8_t>& bytes, const std::string& path) {
-    struct Reader {
-        const std::vector<uint8_t>& bytes;
-        size_t at = 0;
-    } reader{bytes};
-    auto read = [](GifFileType* gif, GifByteType* into, int n) -> int {
-        auto* r = static_cast<Reader*>(gif->UserData);
-        size_t k = std::min(static_cast<size_t>(std::max(n, 0)), r->bytes.size() - r->at);
-        std::memcpy(into, r->bytes.data() + r->at, k);
-        r->at += k;
-        return static_cast<int>(k);
-    };
-    int error = 0;
-    auto close = [](GifFileType* gif) {
-        int ignored = 0;
-        DGifCloseFile(gif, &ignored);
-    };
-    std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&reader, read, &error), close);
-    if (!gif) failed(path, GifErrorString(error));
-    auto fail = [&]() { failed(path, GifErrorString(gif->Error)); };
-    int transparent = -1;
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) fail();
-        if (type == TERMINATE_RECORD_TYPE) failed(path, "no picture in the file");
-        if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail();
-            GraphicsControlBlock control{};
-            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
-                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
-                transparent = control.TransparentColor;
-            while (block)
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail();
-            continue;
-        }
-        if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail();
-        const GifImageDesc& frame = gif->Image;
-        const int w = frame.Width, h = frame.Height;
-        if (!size_allowed(w, h))
-            failed(path, "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
-        const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-        if (!colours || !colours->Colors) failed(path, "no colour table");
-        std::vector<GifPixelType> indices(static_cast<size_t>(w) * h);
-        auto row = [&](int y) {
-            if (DGifGetLine(gif.get(), &indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) fail();
-        };
-        if (frame.Interlace) {
-            // Every eighth row from 0, every eighth from 4, every fourth
-            // from 2, then the odd rows.
-            const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass)
-                for (int y = first[pass]; y < h; y += step[pass])
-                    row(y);
-        } else {
-            for (int y = 0; y < h; ++y)
-                row(y);
-        }
-        SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8));
-        if (!picture) failed(path, SDL_GetError());
-        SDL_Color palette[256] = {};
-        for (int i = 0; i < std::min(colours->ColorCount, 256); ++i)
-            palette[i] = {colours->Colors[i].Red, colours->Colors[i].Green, colours->Colors[i].Blue, 255};
-        if (SDL_SetPaletteColors(picture->format->palette, palette, 0, 256) != 0)
-            failed(path, SDL_GetError());
-        for (int y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch,
-                        &indices[static_cast<size_t>(y) * w], static_cast<size_t>(w));
-        if (transparent >= 0) SDL_SetColorKey(picture.get(), SDL_TRUE, static_cast<Uint32>(transparent));
-        return picture;
-    }
+    const GifPicture gif = read_gif(bytes, path);
+    const int w = gif.width, h = gif.height;
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8));
+    if (!picture) failed(path, SDL_GetError());
+    SDL_Color palette[256] = {};
+    for (size_t i = 0; i < gif.colours.size(); ++i)
+        palette[i] = {gif.colours[i][0], gif.colours[i][1], gif.colours[i][2], 255};
+    if (SDL_SetPaletteColors(picture->format->palette, palette, 0, 256) != 0) failed(path, SDL_GetError());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch,
+                    &gif.indices[static_cast<size_t>(y) * w], static_cast<size_t>(w));
+    if (gif.transparent >= 0) SDL_SetColorKey(picture.get(), SDL_TRUE, static_cast<Uint32>(gif.transparent));
+    return picture;
 }
 
-// PNGs and BMPs through SDL_image, told the kind so it tries no other.
-SurfacePtr decode_with_sdl_image(const std::vector<uint8_t>& bytes, const char* kind,
-                                 const std::string& path) {
+// PNGs through libpng, straight to ARGB.
+SurfacePtr decode_png(const std::vector<uint8_t>& bytes, const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) failed(path, image.message);
+    std::unique_ptr<png_image, void (*)(png_image*)> reading(&image, png_image_free);
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    if (!size_allowed(w, h))
+        failed(path,
+               "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+    image.format = PNG_FORMAT_BGRA; // ARGB8888 in memory
+    SurfacePtr decoded = blank(w, h, path);
+    if (!png_image_finish_read(&image, nullptr, decoded->pixels, decoded->pitch, nullptr))
+        failed(path, image.message);
+    return decoded;
+}
+
+// BMPs through SDL's own reader.
+SurfacePtr decode_bmp(const std::vector<uint8_t>& bytes, const std::string& path) {
     SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!memory) failed(path, SDL_GetError());
-    SurfacePtr decoded(IMG_LoadTyped_RW(memory, 1, kind));
-    if (!decoded) failed(path, IMG_GetError());
+    SurfacePtr decoded(SDL_LoadBMP_RW(memory, 1));
+    if (!decoded) failed(path, SDL_GetError());
     if (!size_allowed(decoded->w, decoded->h)) failed(path, "the picture is too large");
     return decoded;
 }
@@ -421,10 +313,10 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
         loaded = decode_gif(bytes, path);
         break;
     case PictureKind::Png:
-        loaded = decode_with_sdl_image(bytes, "PNG", path);
+        loaded = decode_png(bytes, path);
         break;
     case PictureKind::Bmp:
-        loaded = decode_with_sdl_image(bytes, "BMP", path);
+        loaded = decode_bmp(bytes, path);
         break;
     case PictureKind::Unknown:
         failed(path, unknown_kind);
@@ -454,8 +346,7 @@ TTF_Font* Assets::open_face(const Font& font) {
     // at a quarter of the resolution keep sizes such as 13.5 exact.
     const int quarter_points = static_cast<int>(std::lround(font.size * 4));
     if (!face.font) {
-        if (fonts_found_.regular.empty() && fonts_found_.bold.empty()) fonts_found_ = find_font_files();
-        const std::string& path = font.bold ? fonts_found_.bold : fonts_found_.regular;
+        const std::string& path = font_finder_.file(font.bold);
         if (path.empty()) throw AssetError("no sans font found through fontconfig");
         std::string why;
         int fd = open_regular_file(path, why);
@@ -466,8 +357,8 @@ TTF_Font* Assets::open_face(const Font& font) {
         face.size = quarter_points;
     } else if (face.size != quarter_points) {
         if (TTF_SetFontSizeDPI(face.font.get(), quarter_points, 24, 24) != 0)
-            throw AssetError("cannot set the font " + (font.bold ? fonts_found_.bold : fonts_found_.regular) +
-                             " to " + std::to_string(font.size) + " points: " + TTF_GetError());
+            throw AssetError("cannot set the font " + font_finder_.file(font.bold) + " to " +
+                             std::to_string(font.size) + " points: " + TTF_GetError());
         face.size = quarter_points;
     }
     return face.font.get();

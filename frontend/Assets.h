@@ -12,18 +12,34 @@
 #include <vector>
 
 #include "frontend/Handles.h"
+#include "frontend/PictureFiles.h"
 #include "runtime/Controls.h"
+
+// fontconfig's handle, named here so that the web build, which has no
+// fontconfig, can include this header too.
+typedef struct _FcConfig FcConfig;
 
 namespace zr::sdl {
 
-// A picture or font that cannot be had; the message names the file.
-class AssetError : public std::runtime_error {
+// Finds the files of the sans face the game's text is set in, through
+// fontconfig (in the web build: the faces packed with the page). Its setup (reading its configuration and the list of the
+// system's fonts) is most of the work, so it is done once, at the first
+// lookup, and let go once both faces are found.
+class FontFinder {
 public:
-    using std::runtime_error::runtime_error;
-};
+    FontFinder() = default;
+    ~FontFinder();
+    FontFinder(const FontFinder&) = delete;
+    FontFinder& operator=(const FontFinder&) = delete;
 
-struct FontFiles {
-    std::string regular, bold;
+    // The regular or the bold face's file; empty when there is no sans
+    // face at all.
+    const std::string& file(bool bold);
+
+private:
+    FcConfig* config_ = nullptr;
+    bool looked_up_[2] = {false, false};
+    std::string files_[2];
 };
 
 class Assets {
@@ -33,17 +49,15 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // Checks that every picture named is there, is of a kind we read, and
-    // is whole: its header can be read and its file ends where its format
-    // says it ends; the small GIFs are run through their decoder. No JPEG,
-    // PNG or BMP is decoded, so it is quick enough for every run, headless
-    // ones included.
+    // Checks every picture named, as check_pictures does.
     void check(const std::vector<std::string>& pictures) const;
     // Finds and opens the regular and bold faces: what drawing text needs.
     void load_fonts();
-    // The same on a thread of its own; the first use of a font waits for it
-    // and throws what it met.
-    void load_fonts_in_background();
+    // Finds and opens, on a thread of its own, the faces that text in these
+    // fonts needs (the first screen's, say); the first use of a font waits
+    // for it and throws what it met. The other face is found when it is
+    // first used, or by load_fonts().
+    void load_fonts_in_background(const std::vector<Font>& fonts = {{8.25f, false}, {8.25f, true}});
     // Reads every picture named through, so that a broken file stops the
     // game at start rather than in the middle of play.
     void verify(const std::vector<std::string>& pictures) const;
@@ -65,17 +79,14 @@ private:
     TTF_Font* open_face(const Font& font);
 
     std::string dir_;
+    FontFinder font_finder_;
     std::thread fonts_loading_;
     std::optional<AssetError> fonts_error_;
-    FontFiles fonts_found_;
     struct Face {
         FontPtr font;
         int size = 0; // quarter points
     };
     Face faces_[2]; // regular, bold
 };
-
-// Finds the sans face the game's text is set in, through fontconfig.
-FontFiles find_font_files();
 
 } // namespace zr::sdl

@@ -125,31 +125,66 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!w->renderer) throw AssetError("cannot draw in the window of " + form.name() + ": " + SDL_GetError());
     w->painter = std::make_unique<Painter>(w->renderer.get(), assets_, w->layouts);
+    // The form's pictures are read now, while the fonts its text needs may
+    // still be opening on their own thread. Full screen, the scale is only
+    // known once the window has its size, and they are read as they are
+    // drawn.
+    if (!fullscreen_)
+        for (const draw::Picture& picture : pictures_shown(form))
+            w->painter->prepare(picture, options_.scale);
     windows_.push_back(std::move(w));
     return *windows_.back();
 }
 
 // In a window the list is drawn at the chosen scale from the corner; full
 // screen, it is scaled to fit the display with its shape kept, between
-// black bars.
+// black bars. A window whose picture is known gets only what changed drawn
+// and sent to the display; one shown afresh, uncovered, resized or moved
+// to another scale or corner is drawn and sent whole.
 void Desktop::draw(Window& w, DrawList list) {
     SDL_Renderer* renderer = w.renderer.get();
-    w.scale = options_.scale;
-    w.origin_x = w.origin_y = 0;
+    double scale = options_.scale;
+    int origin_x = 0, origin_y = 0;
     SDL_RenderSetViewport(renderer, nullptr);
     if (fullscreen_ && list.width > 0 && list.height > 0) {
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-        w.scale = std::min(out_w / static_cast<double>(list.width), out_h / static_cast<double>(list.height));
-        w.origin_x = (out_w - static_cast<int>(std::lround(list.width * w.scale))) / 2;
-        w.origin_y = (out_h - static_cast<int>(std::lround(list.height * w.scale))) / 2;
+        scale = std::min(out_w / static_cast<double>(list.width), out_h / static_cast<double>(list.height));
+        origin_x = (out_w - static_cast<int>(std::lround(list.width * scale))) / 2;
+        origin_y = (out_h - static_cast<int>(std::lround(list.height * scale))) / 2;
+    }
+    if (scale != w.scale || origin_x != w.origin_x || origin_y != w.origin_y) w.drawn.reset();
+    w.scale = scale;
+    w.origin_x = origin_x;
+    w.origin_y = origin_y;
+    if (!w.drawn && fullscreen_) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }
     SDL_Rect view{w.origin_x, w.origin_y, physical(list.width, w.scale), physical(list.height, w.scale)};
     SDL_RenderSetViewport(renderer, &view);
-    w.painter->paint(list, w.scale);
-    SDL_RenderPresent(renderer);
+    if (!w.shown) {
+        // A new window's first frame is painted while it is still unmapped
+        // and sent as soon as it is mapped, so it never shows blank.
+        w.painter->paint(list, w.scale);
+        SDL_RenderFlush(renderer);
+        SDL_ShowWindow(w.window.get());
+        SDL_RaiseWindow(w.window.get());
+        w.shown = true;
+        SDL_RenderPresent(renderer);
+    } else if (!w.drawn) {
+        w.painter->paint(list, w.scale);
+        SDL_RenderPresent(renderer);
+    } else {
+        std::vector<SDL_Rect> rects = w.painter->paint_changes(*w.drawn, list, w.scale);
+        SDL_RenderFlush(renderer);
+        for (SDL_Rect& r : rects) {
+            r.x += w.origin_x;
+            r.y += w.origin_y;
+        }
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(w.window.get(), rects.data(), static_cast<int>(rects.size()));
+    }
     w.drawn = std::move(list);
     if (!first_frame_noted_) note_first_frame();
 }
@@ -181,12 +216,6 @@ void Desktop::sync_windows() {
                 window, static_cast<int>(std::lround(to_pixels(w.left + Form::frame_side) * options_.scale)),
                 static_cast<int>(std::lround(to_pixels(w.top + Form::frame_top) * options_.scale)));
         }
-        if (!w.shown) {
-            SDL_ShowWindow(window);
-            SDL_RaiseWindow(window);
-            w.shown = true;
-            w.drawn.reset();
-        }
         // On a screen whose keys all go to the game, the button Enter would
         // press is drawn as if it had the focus.
         Control* target = form->focus() ? nullptr : press_target(*form, w.chosen);
@@ -196,7 +225,7 @@ void Desktop::sync_windows() {
                          target && target->kind() == ControlKind::CommandButton ? target : nullptr};
         DrawList list = draw_list(*form, state, w.layouts);
         if (input_.paused()) add_paused_sign(list, w.layouts);
-        if (w.drawn == list) continue;
+        if (w.shown && w.drawn == list) continue;
         draw(w, std::move(list));
     }
 }
@@ -315,6 +344,10 @@ void Desktop::handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            // What the display kept of the window may be gone: the next
+            // frame is drawn and sent whole.
             w->drawn.reset();
             break;
         case SDL_WINDOWEVENT_CLOSE: {

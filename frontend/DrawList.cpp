@@ -3,6 +3,8 @@
 #include "frontend/DrawList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace zr::sdl {
 
@@ -14,6 +16,13 @@ Box pixel_box(const Control& c) {
 }
 
 namespace {
+
+// At its own size the picture sits in the corner, cut off by the control.
+std::optional<draw::Picture> picture_of(const Image& image, const Box& r) {
+    if (image.Picture.empty()) return std::nullopt;
+    if (image.Stretch) return draw::Picture{r, r, image.Picture, false};
+    return draw::Picture{{r.x, r.y, 0, 0}, r, image.Picture, true};
+}
 
 Box inset(const Box& b, int by) {
     return {b.x + by, b.y + by, b.w - 2 * by, b.h - 2 * by};
@@ -144,13 +153,7 @@ private:
     }
 
     void image(const Image& image, const Box& r) {
-        if (image.Picture.empty()) return;
-        // At its own size the picture sits in the corner, cut off by the
-        // control.
-        if (image.Stretch)
-            list_.commands.push_back(draw::Picture{r, r, image.Picture, false});
-        else
-            list_.commands.push_back(draw::Picture{{r.x, r.y, 0, 0}, r, image.Picture, true});
+        if (auto picture = picture_of(image, r)) list_.commands.push_back(std::move(*picture));
     }
 
     void shape(const Shape& shape, const Box& r) {
@@ -169,6 +172,67 @@ private:
 
 DrawList draw_list(const Form& form, const PaintState& state, TextLayouts& layouts) {
     return Builder(form, state, layouts).build();
+}
+
+std::vector<draw::Picture> pictures_shown(const Form& form) {
+    std::vector<draw::Picture> pictures;
+    for (const Control* c : form.drawing_order()) {
+        if (!c->Visible || c->kind() != ControlKind::Image) continue;
+        Box r = pixel_box(*c);
+        if (r.empty()) continue;
+        if (auto picture = picture_of(static_cast<const Image&>(*c), r))
+            pictures.push_back(std::move(*picture));
+    }
+    return pictures;
+}
+
+// The longest run of commands the two lists share in order is kept; the
+// rest changed. A frame usually differs from the last in a few moving
+// pictures and a caption, so the lists are first trimmed of what they
+// share at both ends, and the middle is matched in full only while it is
+// small; a larger one (a new screen) is all changed.
+ListChanges changes_between(const DrawList& before, const DrawList& after) {
+    const auto& a = before.commands;
+    const auto& b = after.commands;
+    size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    const size_t n = a.size() - head - tail, m = b.size() - head - tail;
+    ListChanges changes;
+    if (n * m > 256 * 256) {
+        for (size_t i = 0; i < n; ++i)
+            changes.gone.push_back(head + i);
+        for (size_t j = 0; j < m; ++j)
+            changes.come.push_back(head + j);
+        return changes;
+    }
+    // longest[i][j]: how many commands the middles share in order from
+    // a's i-th and b's j-th on.
+    std::vector<uint16_t> longest((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint16_t& { return longest[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = a[head + i] == b[head + j] ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
+                                                  : std::max(at(i + 1, j), at(i, j + 1));
+    size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (a[head + i] == b[head + j]) {
+            ++i, ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            changes.gone.push_back(head + i++);
+        } else {
+            changes.come.push_back(head + j++);
+        }
+    }
+    for (; i < n; ++i)
+        changes.gone.push_back(head + i);
+    for (; j < m; ++j)
+        changes.come.push_back(head + j);
+    return changes;
 }
 
 // A dark band across the middle with a light rim, "Paused" large and the

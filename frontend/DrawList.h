@@ -102,9 +102,24 @@ struct DrawList {
     friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
+// The commands that one frame draws and the other does not draw in the same
+// stacking order, by their places in each list. A pixel that none of them
+// touches is drawn by the same commands in the same order in both frames,
+// so it is the same in both: only where these reach needs drawing again.
+struct ListChanges {
+    std::vector<size_t> gone; // places in the list before
+    std::vector<size_t> come; // places in the list after
+};
+ListChanges changes_between(const DrawList& before, const DrawList& after);
+
 // Everything the form's client area shows, in drawing order. Text is laid
 // out through the layouts, which keep what they laid out for the next frame.
 DrawList draw_list(const Form& form, const PaintState& state, TextLayouts& layouts);
+
+// The pictures the form's draw list would draw, in drawing order, found
+// without laying out any text: a new window reads them while its fonts are
+// still being opened.
+std::vector<draw::Picture> pictures_shown(const Form& form);
 
 // The sign a paused window shows over its frozen screen: the front end's
 // own, not a control of the game.

@@ -1,7 +1,6 @@
-// SDL, SDL_ttf and SDL_image, started together.
+// SDL and SDL_ttf, started together.
 #include "frontend/Libraries.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 namespace zr::sdl {
@@ -11,17 +10,12 @@ Libraries::Libraries(Uint32 flags, bool draws) : draws_(draws) {
     // without this SDL would route that picture through OpenGL, which on a
     // machine with no GPU costs many times the memory and CPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ok_ = SDL_Init(flags) == 0 &&
-          (!draws || (TTF_Init() == 0 &&
-                      (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & (IMG_INIT_JPG | IMG_INIT_PNG)) != 0));
+    ok_ = SDL_Init(flags) == 0 && (!draws || TTF_Init() == 0);
     if (!ok_) error_ = SDL_GetError();
 }
 
 Libraries::~Libraries() {
-    if (draws_) {
-        IMG_Quit();
-        TTF_Quit();
-    }
+    if (draws_) TTF_Quit();
     SDL_Quit();
 }
 

@@ -1,5 +1,4 @@
-// Starts SDL and the libraries that draw text and read pictures, and shuts
-// them down: the one place the program, its tests and its benchmark start
+// Starts SDL and the library that draws text, and shuts them down: the one place the program, its tests and its benchmark start
 // SDL.
 #pragma once
 
@@ -12,7 +11,7 @@ namespace zr::sdl {
 class Libraries {
 public:
     // SDL_INIT_VIDEO for windows; 0 for drawing into memory only. A run
-    // that never draws leaves the text and picture libraries alone.
+    // that never draws leaves the text library alone.
     explicit Libraries(Uint32 flags, bool draws = true);
     ~Libraries();
     Libraries(const Libraries&) = delete;

@@ -1,9 +1,9 @@
 // Snapshots: a form drawn into memory from its draw list, encoded as a PNG
-// in memory and written whole, so a failed write never leaves a
+// in memory by libpng and written whole, so a failed write never leaves a
 // half-written picture behind.
 #include "frontend/Snapshot.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <cmath>
 
@@ -23,51 +23,26 @@ SurfacePtr render_offscreen(const Form& form, Assets& assets, const PaintState& 
                          " pixels for " + form.name() + ": " + SDL_GetError());
     RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) throw AssetError(std::string("cannot make a renderer: ") + SDL_GetError());
-    Painter(renderer.get(), assets, layouts).paint(list, scale);
+    Painter(renderer.get(), assets, layouts, surface.get()).paint(list, scale);
     SDL_RenderPresent(renderer.get());
     return surface;
 }
 
-namespace {
-
-// An SDL stream that keeps what is written to it, for the PNG encoder.
-SDL_RWops* memory_writer(std::vector<uint8_t>& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* self) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1)->size());
-    };
-    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
-        auto size =
-            static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1)->size());
-        // Only telling where the end is makes sense for a stream that grows.
-        if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
-        return SDL_SetError("cannot seek in a picture being written");
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        auto* bytes = static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1);
-        const auto* from = static_cast<const uint8_t*>(data);
-        bytes->insert(bytes->end(), from, from + size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* self) -> int {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    return rw;
-}
-
-} // namespace
-
 void save_snapshot(const Form& form, Assets& assets, const std::string& png_path, double scale) {
     SurfacePtr surface = render_offscreen(form, assets, {}, scale);
-    std::vector<uint8_t> png;
-    SDL_RWops* out = memory_writer(png);
-    if (!out) throw WriteError(png_path, SDL_GetError());
-    if (IMG_SavePNG_RW(surface.get(), out, 1) != 0) throw WriteError(png_path, IMG_GetError());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(surface->w);
+    image.height = static_cast<png_uint_32>(surface->h);
+    image.format = PNG_FORMAT_BGRA; // ARGB8888 in memory
+    // Asked first for the encoded size, then for the picture itself.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, surface->pixels, surface->pitch, nullptr))
+        throw WriteError(png_path, image.message);
+    std::vector<uint8_t> png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, surface->pixels, surface->pitch, nullptr))
+        throw WriteError(png_path, image.message);
+    png.resize(size);
     write_whole_file(png_path, png);
 }
 

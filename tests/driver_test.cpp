@@ -2,6 +2,7 @@
 // dumps, and putting the game into a state by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -296,8 +297,10 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
     std::ofstream(dir / "empty.script");
     ASSERT_EQ(mkfifo((dir / "fifo.script").c_str(), 0600), 0) << std::strerror(errno);
 
-    EXPECT_EQ(read_script((dir / "ok.script").string()), "dump\n");
-    EXPECT_EQ(read_script((dir / "empty.script").string()), "");
+    ScriptFile ok((dir / "ok.script").string());
+    ASSERT_TRUE(ok.next());
+    EXPECT_FALSE(ok.next());
+    EXPECT_FALSE(ScriptFile((dir / "empty.script").string()).next());
     struct Case {
         std::string path, reason;
     };
@@ -307,8 +310,8 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
                                            {"/dev/null", "not a regular file"}}) {
         SCOPED_TRACE(c.path);
         try {
-            read_script(c.path);
-            ADD_FAILURE() << "read";
+            ScriptFile file(c.path);
+            ADD_FAILURE() << "opened";
         } catch (const ScriptFileError& e) {
             EXPECT_EQ(std::string(e.what()), "cannot read script " + c.path + ": " + c.reason);
         }
@@ -316,7 +319,52 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
     // Permissions do not hold back root, who runs CI.
     if (geteuid() != 0) {
         fs::permissions(dir / "ok.script", fs::perms::none);
-        EXPECT_THROW(read_script((dir / "ok.script").string()), ScriptFileError);
+        EXPECT_THROW(ScriptFile((dir / "ok.script").string()), ScriptFileError);
     }
     fs::remove_all(dir);
+}
+
+// A script file is read a piece at a time: lines that straddle the pieces,
+// a last line with no line break, blank lines and comments read as the
+// same commands with the same line numbers as the script read whole, and a
+// second pass reads it all again.
+TEST(ScriptFile, ReadsTheSameCommandsAsTheWholeText) {
+    namespace fs = std::filesystem;
+    fs::path path =
+        fs::path(testing::TempDir()) / ("zorbulon-stream-" + std::to_string(getpid()) + ".script");
+    std::string text = "# a long play\n\nseed 7\r\n";
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "set frmCar.imgDragon(" + std::to_string(i % 4) + ").Left " + std::to_string(i) +
+                "\n  wait 8  \ntype \"" + std::string(static_cast<size_t>(i % 97), 'x') + "\"\n";
+    text += "dump";
+    std::ofstream(path, std::ios::binary) << text;
+    const std::vector<Command> whole = parse_script(text, "t.script");
+    ScriptFile file(path.string());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        size_t n = 0;
+        while (std::optional<Command> c = file.next()) {
+            ASSERT_LT(n, whole.size());
+            EXPECT_EQ(format_command(*c), format_command(whole[n]));
+            EXPECT_EQ(c->line, whole[n].line);
+            ++n;
+        }
+        EXPECT_EQ(n, whole.size());
+        EXPECT_EQ(whole.back().verb, Verb::Dump);
+        file.rewind();
+    }
+
+    // A bad line far into the file names its own line.
+    std::ofstream(path, std::ios::binary) << text << "\nfly away\n";
+    ScriptFile bad(path.string());
+    try {
+        while (bad.next()) {
+        }
+        ADD_FAILURE() << "read to the end";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), path.string() + ":" +
+                                             std::to_string(std::count(text.begin(), text.end(), '\n') + 2) +
+                                             ": unknown command 'fly'");
+    }
+    fs::remove(path);
 }

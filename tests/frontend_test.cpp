@@ -10,7 +10,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <optional>
+#include <random>
+#include <set>
 
 #include "app/Game.h"
 #include "driver/Script.h"
@@ -64,6 +68,19 @@ TEST(Pictures, KindsSizesAndBackgrounds) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->w, c.w);
         EXPECT_EQ(s->h, c.h);
+        // The game's own PNG reader gives the pixels another reader does.
+        if (c.is_kind == IMG_isPNG) {
+            sdl::SurfacePtr theirs(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+            sdl::SurfacePtr ours = sdl::Assets(ZORBULON_ASSET_DIR).picture(c.file);
+            ASSERT_EQ(ours->w, theirs->w);
+            ASSERT_EQ(ours->h, theirs->h);
+            for (int y = 0; y < ours->h; ++y)
+                ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(ours->pixels) + y * ours->pitch,
+                                      static_cast<uint8_t*>(theirs->pixels) + y * theirs->pitch,
+                                      static_cast<size_t>(ours->w) * 4),
+                          0)
+                    << c.file << " row " << y;
+        }
         SDL_FreeSurface(s);
     }
     sdl::Assets assets(ZORBULON_ASSET_DIR);
@@ -156,6 +173,179 @@ TEST(Snapshot, HiddenControlsAreNotDrawnAndLabelsClipTheirText) {
     // Label1 spans pixels 168..457 across and 48..121 down: nothing outside.
     for (int x = 0; x < 672; x += 3)
         EXPECT_EQ(pixel(s.get(), x, 130), sys::button_face);
+}
+
+// A window draws only what changed since its last frame. Played through
+// every screen at scales that round differently, with buttons held down,
+// the caret blinking and the pause sign coming and going at random, each
+// frame drawn that way is, byte for byte, the frame drawn whole: moving and
+// overlapping pictures, text that changes under others, controls that hide
+// and show.
+TEST(Drawing, OnlyWhatChangedGivesTheWholeFrame) {
+    const char* script = R"(seed 6
+screen 19200 14400
+wait 12
+click frmCover.Command1
+click frmCar.lblInstructions
+keydown 37
+wait 40
+keyup 37
+keydown 39
+wait 70
+keyup 39
+set frmCar.shpPowerBar.Width 1935
+key 65
+wait 3
+key 65
+wait 12
+key 65
+wait 20
+set frmCar.shpPowerBar.Width 1935
+key 83
+keydown 37
+wait 30
+keyup 37
+set frmCar.shpPowerBar.Width 1935
+key 68
+wait 40
+set frmCar.imgMain.Left 6500
+set frmCar.imgDragon(0).Left 7000
+set frmCar.imgDragon(0).Top 8000
+wait 2
+click frmCar.cmdContinue
+wait 3
+set frmCar.imgMain.Left 6500
+set frmCar.imgDragon(0).Left 7000
+set frmCar.imgDragon(0).Top 8000
+wait 2
+click frmCar.cmdContinue
+wait 3
+set frmCar.imgMain.Left 6500
+set frmCar.imgDragon(0).Left 7000
+set frmCar.imgDragon(0).Top 8000
+wait 2
+set frmCar.intScore 6
+wait 40
+click frmCar.cmdNext
+wait 2
+key 13
+wait 3
+type "Coo"
+wait 5
+type "l\n"
+type "Booty is a long line that scrolls past the end of the box"
+wait 200
+type "\n"
+wait 300
+type "Wonder"
+wait 1900
+click frmTyping.cmdNext
+wait 2
+click frmFinalScore.cmdReveal
+wait 10
+)";
+    sdl::Assets assets(ZORBULON_ASSET_DIR);
+    for (double scale : {1.0, 1.5, 0.75}) {
+        SCOPED_TRACE(scale);
+        driver::Session session({"", 0, nullptr, nullptr}, "changes");
+        Runtime& rt = session.runtime();
+        struct Shown {
+            sdl::SurfacePtr surface;
+            sdl::RendererPtr renderer;
+            std::unique_ptr<sdl::TextLayouts> layouts;
+            std::unique_ptr<sdl::Painter> painter;
+            std::optional<sdl::DrawList> drawn;
+            sdl::SurfacePtr whole;
+            sdl::RendererPtr whole_renderer;
+            std::unique_ptr<sdl::TextLayouts> whole_layouts;
+            std::unique_ptr<sdl::Painter> whole_painter;
+        };
+        std::set<std::string> seen;
+        std::map<const Form*, Shown> shown;
+        std::mt19937 random(7);
+        int frames = 0;
+        bool paused = false;
+        auto check_frame = [&]() -> bool {
+            for (const Form* form : rt.forms()) {
+                if (!form->loaded() || !form->Visible()) {
+                    shown.erase(form);
+                    continue;
+                }
+                Shown& w = shown[form];
+                if (!w.layouts) w.layouts = std::make_unique<sdl::TextLayouts>(assets);
+                // Now and then a button is held down, another is chosen
+                // with Tab, or the pause sign is up; the caret blinks.
+                std::vector<const Control*> buttons;
+                for (const Control* c : form->controls())
+                    if (c->kind() == ControlKind::CommandButton) buttons.push_back(c);
+                sdl::PaintState state;
+                if (!buttons.empty() && random() % 5 == 0) state.pressed = buttons[random() % buttons.size()];
+                if (!buttons.empty() && random() % 4 == 0) state.chosen = buttons[random() % buttons.size()];
+                state.caret_on = frames / 5 % 2 == 0;
+                if (random() % 9 == 0) paused = !paused;
+                sdl::DrawList list = sdl::draw_list(*form, state, *w.layouts);
+                if (paused) sdl::add_paused_sign(list, *w.layouts);
+                const int pw = std::max(static_cast<int>(std::lround(list.width * scale)), 1),
+                          ph = std::max(static_cast<int>(std::lround(list.height * scale)), 1);
+                if (!w.surface || w.surface->w != pw || w.surface->h != ph) {
+                    w.painter.reset();
+                    w.renderer.reset();
+                    w.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888));
+                    w.renderer.reset(SDL_CreateSoftwareRenderer(w.surface.get()));
+                    w.painter = std::make_unique<sdl::Painter>(w.renderer.get(), assets, *w.layouts, w.surface.get());
+                    w.drawn.reset();
+                    w.whole_painter.reset();
+                    w.whole_renderer.reset();
+                    w.whole.reset(SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888));
+                    w.whole_renderer.reset(SDL_CreateSoftwareRenderer(w.whole.get()));
+                    w.whole_layouts = std::make_unique<sdl::TextLayouts>(assets);
+                    w.whole_painter =
+                        std::make_unique<sdl::Painter>(w.whole_renderer.get(), assets, *w.whole_layouts);
+                }
+                seen.insert(form->name());
+                if (w.drawn)
+                    w.painter->paint_changes(*w.drawn, list, scale);
+                else
+                    w.painter->paint(list, scale);
+                SDL_RenderFlush(w.renderer.get());
+                // The same list drawn whole.
+                SDL_Surface* whole = w.whole.get();
+                w.whole_painter->paint(list, scale);
+                SDL_RenderFlush(w.whole_renderer.get());
+                for (int y = 0; y < ph; ++y) {
+                    const auto* a = static_cast<const uint8_t*>(w.surface->pixels) + y * w.surface->pitch;
+                    const auto* b = static_cast<const uint8_t*>(whole->pixels) + y * whole->pitch;
+                    if (std::memcmp(a, b, static_cast<size_t>(pw) * 4) != 0) {
+                        int x = 0;
+                        while (std::memcmp(a + 4 * x, b + 4 * x, 4) == 0)
+                            ++x;
+                        ADD_FAILURE() << form->name() << " at tick " << rt.ticks() << ", frame " << frames
+                                      << ": pixel " << x << "," << y << " differs from the whole frame";
+                        return false;
+                    }
+                }
+                w.drawn = std::move(list);
+            }
+            ++frames;
+            return true;
+        };
+        for (const driver::Command& c : driver::parse_script(script, "changes")) {
+            int64_t ticks = session.run(c);
+            for (int64_t t = 0; t < ticks; ++t) {
+                rt.tick();
+                // Long waits are looked at every few ticks: a window that
+                // falls behind draws the changes of several at once.
+                if (ticks < 50 || t % 11 == 0) {
+                    ASSERT_TRUE(check_frame());
+                }
+            }
+            if (ticks == 0 && session.started()) {
+                ASSERT_TRUE(check_frame());
+            }
+        }
+        EXPECT_GT(frames, 250);
+        EXPECT_EQ(seen, (std::set<std::string>{"frmCover", "frmCar", "frmTyping", "frmFinalScore"}));
+    }
 }
 
 // Captions break at blanks to fit their label; line breaks are kept, and a

@@ -76,6 +76,13 @@ expect 1 'cannot load picture .*dragon.jpg' -- "$zorbulon" --headless --assets "
 # So does one cut off, though a headless run without snapshots decodes none.
 head -c 20000 "$assets/dragon.jpg" >"$tmp/assets/dragon.jpg"
 expect 1 'cannot load picture .*dragon.jpg: the JPEG is cut off' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/ok.script"
+# Nothing of the play comes out before the pictures are found whole, though
+# they are checked while it plays; a bad line is still said first, and the
+# check's finding before the play's own errors.
+expect 1 'the JPEG is cut off$' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/begin.script"
+[ ! -s "$tmp/out" ] || { echo "FAIL: a run with a broken picture printed: $(head -c 200 "$tmp/out")"; failures=$((failures + 1)); }
+expect 2 'bad.script:2: expected wait N' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/bad.script"
+expect 1 'the JPEG is cut off$' -- "$zorbulon" --headless --assets "$tmp/assets" --script "$tmp/error.script"
 
 # A copy of the program with no data beside it says where it looked.
 mkdir -p "$tmp/alone/bin"
@@ -106,6 +113,11 @@ mkdir "$tmp/shots" && printf 'snapshot %s/shots/a.png\n' "$tmp" >"$tmp/shot.scri
 expect 0 '' -- "$zorbulon" --headless --script "$tmp/shot.script"
 [ "$(ls "$tmp/shots")" = a.png ] && [ "$(head -c 4 "$tmp/shots/a.png" | tail -c 3)" = PNG ] ||
   { echo "FAIL: the snapshot folder holds: $(ls "$tmp/shots")"; failures=$((failures + 1)); }
+# Drawing needs the program's drawing half: a copy without it plays scripts
+# that draw nothing, and says what it lacks for one that does.
+expect 0 '"tick":0' -- "$tmp/alone/bin/zorbulon" --headless --assets "$assets" --script "$tmp/ok.script"
+expect 1 "cannot load the game's windows and drawing:" \
+  -- "$tmp/alone/bin/zorbulon" --headless --assets "$assets" --script "$tmp/shot.script"
 
 # Game over in an enormous window, then back to a normal size: the picture
 # stretched over the old size cannot be made, and the game says so.

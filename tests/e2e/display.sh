@@ -6,11 +6,14 @@
 display_pids=()
 game_pid=""
 game_out=""
+display_log=$(mktemp)
 
 start_display() {
   local fd_file
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi "$2" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  # -noreset: by default the server resets when its last client leaves,
+  # and a game started during the reset finds no display.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi "$2" -nolisten tcp -noreset 3>"$fd_file" >"$display_log" 2>&1 &
   display_pids=($!)
   for _ in $(seq 1200); do [ -s "$fd_file" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n 1 "$fd_file")"
@@ -66,7 +69,7 @@ stop_display() {
   done
   display_pids=()
 }
-trap stop_display EXIT
+trap 'stop_display; rm -f "$display_log"' EXIT
 trap "exit 1" INT TERM # so the display goes with the check however it ends
 
 xdo() { timeout 10 xdotool "$@"; }
@@ -100,7 +103,18 @@ window() {
     sleep 0.1
   done
   echo "no window named '$1'" >&2
+  display_state >&2
   return 1
+}
+# display_state: what became of the X server, for a check that failed.
+display_state() {
+  if kill -0 "${display_pids[0]:-0}" 2>/dev/null; then
+    echo "the X server on $DISPLAY is still running"
+  else
+    echo "the X server on $DISPLAY is gone; it said:"
+    cat "$display_log"
+  fi
+  [ -z "$game_out" ] || { echo "the game said:"; cat "$game_out.err" 2>/dev/null; }
 }
 size_of() {
   local geometry

@@ -17,7 +17,9 @@ trap cleanup EXIT
 
 # The server picks a free display itself and writes its number once it
 # takes connections: no guessed number can collide with another server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$e2e_tmp/display" >/dev/null 2>&1 &
+# It never resets (a reset when the last client leaves turns away a game
+# starting at that moment).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$e2e_tmp/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 200); do
   [ -s "$e2e_tmp/display" ] && break

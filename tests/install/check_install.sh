@@ -46,7 +46,7 @@ PY
 # display; the game then quits as the window manager asks it to.
 opens_a_window() {
   if [ -z "$xvfb_pid" ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
     [ -s "$tmp/display" ] || fail "Xvfb did not start"
@@ -90,8 +90,10 @@ validates() {
 # 1. Installed with a prefix, then moved: it still finds its data.
 timeout 120 cmake --install "$build" --prefix "$tmp/prefix" --strip >/dev/null
 validates "$tmp/prefix"
+sdl_module=$(find "$tmp/prefix/lib" -name zorbulon-sdl.so)
+[ -n "$sdl_module" ] || fail "no zorbulon-sdl.so installed under $tmp/prefix/lib"
 for path in "$src" "$build"; do
-  ! grep -qF "$path" "$tmp/prefix/bin/zorbulon" || fail "the installed program holds the path $path"
+  ! grep -qF "$path" "$tmp/prefix/bin/zorbulon" "$sdl_module" || fail "the installed program holds the path $path"
 done
 ok "no path of this machine is compiled into the installed program"
 mkdir -p "$tmp/moved"
@@ -117,8 +119,9 @@ for f in usr/bin/zorbulon usr/share/zorbulon/emblem.jpg usr/share/zorbulon/music
   usr/share/doc/zorbulon/LICENSE; do
   grep -q " \./$f\$" "$tmp/contents" || fail "the package lacks /$f"
 done
+grep -qE " \./usr/lib/(.*/)?zorbulon/zorbulon-sdl\.so\$" "$tmp/contents" || fail "the package lacks zorbulon-sdl.so"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 fonts-liberation2; do
+for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 fonts-liberation2; do
   grep -qE "(^|, )$lib( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
