@@ -188,6 +188,9 @@ cp "$gif_src/gif_lib.h" "$prefix/include/"
 # and writes its snapshots, is built on it with its own CMake files.
 zlib_src=$(srcdir zlib)
 mkdir -p "$work/zlib"
+# What zlib's own configure settles for a system with unistd.h and stdarg.h,
+# in the header the library is built and used with alike.
+sed -i 's@^#ifdef HAVE_\(UNISTD\|STDARG\)_H .*may be set to #if 1.*@#if 1@' "$zlib_src/zconf.h"
 for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
   trees uncompr zutil; do
   emcc -O2 -c "$zlib_src/$c.c" -o "$work/zlib/$c.o"
