@@ -102,10 +102,12 @@ bool to_number(std::string_view word, double& out) {
     // The web build's standard library reads no floating point with
     // from_chars; strtod reads the same checked form there, where the
     // locale is always C.
+    // strtod needs the word ended by a NUL, which a view of a line has not.
+    const std::string text(word);
     errno = 0;
     char* end = nullptr;
-    out = std::strtod(word.c_str(), &end);
-    return errno == 0 && end == word.c_str() + n && std::isfinite(out);
+    out = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + n && std::isfinite(out);
 #endif
 }
 

@@ -22,8 +22,11 @@
 namespace zr::sdl {
 
 #ifdef ZORBULON_FONT_DIR
-// A web page has no fontconfig: the faces are packed with the page.
-FontFinder::~FontFinder() = default;
+// A web page has no fontconfig: the faces are packed with the page, and
+// there is no configuration to let go of.
+FontFinder::~FontFinder() {
+    static_cast<void>(config_);
+}
 
 const std::string& FontFinder::file(bool bold) {
     const int face = bold ? 1 : 0;
