@@ -189,11 +189,14 @@ cp "$gif_src/gif_lib.h" "$prefix/include/"
 zlib_src=$(srcdir zlib)
 mkdir -p "$work/zlib"
 # What zlib's own configure settles for a system with unistd.h and stdarg.h,
-# in the header the library is built and used with alike.
-sed -i 's@^#ifdef HAVE_\(UNISTD\|STDARG\)_H .*may be set to #if 1.*@#if 1@' "$zlib_src/zconf.h"
+# in the header the library is built and used with alike; and every name
+# given zlib's z_ prefix, as FreeType's gzip reader carries zlib's code
+# under the plain names (its table of messages, which zconf.h leaves out,
+# too).
+sed -i 's@^#ifdef \(HAVE_UNISTD_H\|HAVE_STDARG_H\|Z_PREFIX\) .*may be set to #if 1.*@#if 1@' "$zlib_src/zconf.h"
 for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
   trees uncompr zutil; do
-  emcc -O2 -c "$zlib_src/$c.c" -o "$work/zlib/$c.o"
+  emcc -O2 -Dz_errmsg=z_z_errmsg -c "$zlib_src/$c.c" -o "$work/zlib/$c.o"
 done
 emar rcs "$prefix/lib/libz.a" "$work"/zlib/*.o
 cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/"
