@@ -24,6 +24,7 @@
 #include "frontend/Desktop.h"
 #endif
 #include "frontend/Libraries.h"
+#include "frontend/Painter.h"
 #include "frontend/PlayerInput.h"
 #include "tests/SdlEnvironment.h"
 #include "frontend/Snapshot.h"
