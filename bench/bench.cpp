@@ -109,18 +109,24 @@ double peak_mb(pid_t pid) {
     return status_field("/proc/" + std::to_string(pid) + "/status", "VmHWM") / 1024.0;
 }
 
+// In a child just forked: runs the program with its standard output
+// thrown away, never returning.
+[[noreturn]] void exec_quietly(const std::vector<std::string>& argv) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
 pid_t launch(const std::vector<std::string>& argv) {
     pid_t child = fork();
     if (child == 0) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        exec_quietly(argv);
     }
     return child;
 }
@@ -374,14 +380,7 @@ double headless_peak(const std::vector<std::string>& argv) {
     pid_t pid = fork();
     if (pid == 0) {
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        exec_quietly(argv);
     }
     int status = 0;
     double peak = 0;
