@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -93,8 +95,20 @@ bool to_number(std::string_view word, double& out) {
         if (digits() == 0) return false;
     }
     if (i != n) return false;
+#ifdef __cpp_lib_to_chars
     auto [end, error] = std::from_chars(word.data(), word.data() + n, out);
     return error == std::errc() && end == word.data() + n && std::isfinite(out);
+#else
+    // The web build's standard library reads no floating point with
+    // from_chars; strtod reads the same checked form there, where the
+    // locale is always C.
+    // strtod needs the word ended by a NUL, which a view of a line has not.
+    const std::string text(word);
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + n && std::isfinite(out);
+#endif
 }
 
 // Decimal digits and nothing else, up to `max`.
@@ -127,8 +141,18 @@ bool to_wait(std::string_view word, double& amount, double& ticks_each) {
 std::string number_text(double n) {
     if (n == std::trunc(n) && std::fabs(n) < 1e15) return std::to_string(static_cast<long long>(n));
     char text[32];
+#ifdef __cpp_lib_to_chars
     auto [end, error] = std::to_chars(text, text + sizeof text, n);
     return error == std::errc() ? std::string(text, end) : "nan";
+#else
+    // Without floating-point to_chars (the web build): the fewest digits
+    // that read back to the same double.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, n);
+        if (std::strtod(text, nullptr) == n) break;
+    }
+    return text;
+#endif
 }
 
 std::string hex_byte(unsigned value) {

@@ -7,6 +7,9 @@
 #include <png.h>
 #include <turbojpeg.h>
 #include <unistd.h>
+#ifndef ZORBULON_FONT_DIR
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,22 @@
 
 namespace zr::sdl {
 
+#ifdef ZORBULON_FONT_DIR
+// A web page has no fontconfig: the faces are packed with the page, and
+// there is no configuration to let go of.
+FontFinder::~FontFinder() {
+    static_cast<void>(config_);
+}
+
+const std::string& FontFinder::file(bool bold) {
+    const int face = bold ? 1 : 0;
+    if (!looked_up_[face]) {
+        looked_up_[face] = true;
+        files_[face] = bold ? ZORBULON_FONT_DIR "/LiberationSans-Bold.ttf" : ZORBULON_FONT_DIR "/LiberationSans-Regular.ttf";
+    }
+    return files_[face];
+}
+#else
 FontFinder::~FontFinder() {
     if (config_) FcConfigDestroy(config_);
 }
@@ -50,6 +69,7 @@ const std::string& FontFinder::file(bool bold) {
     }
     return files_[face];
 }
+#endif
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
@@ -67,6 +87,11 @@ void Assets::load_fonts() {
 }
 
 void Assets::load_fonts_in_background(const std::vector<Font>& fonts) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The web page's build has no threads: the faces open at once.
+    for (const Font& font : fonts)
+        open_face(font);
+#else
     bool faces[2] = {false, false};
     for (const Font& font : fonts)
         faces[font.bold ? 1 : 0] = true;
@@ -79,6 +104,7 @@ void Assets::load_fonts_in_background(const std::vector<Font>& fonts) {
             fonts_error_ = e;
         }
     });
+#endif
 }
 
 void Assets::wait_for_fonts() {

@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <memory>
 #include <optional>
@@ -16,10 +15,14 @@
 #include "frontend/PictureFiles.h"
 #include "runtime/Controls.h"
 
+// fontconfig's handle, named here so that the web build, which has no
+// fontconfig, can include this header too.
+typedef struct _FcConfig FcConfig;
+
 namespace zr::sdl {
 
 // Finds the files of the sans face the game's text is set in, through
-// fontconfig. Its setup (reading its configuration and the list of the
+// fontconfig (in the web build: the faces packed with the page). Its setup (reading its configuration and the list of the
 // system's fonts) is most of the work, so it is done once, at the first
 // lookup, and let go once both faces are found.
 class FontFinder {

@@ -14,9 +14,8 @@
 
 namespace zr::sdl {
 
-struct Desktop::Window {
+struct Desktop::Window : FormInput {
     explicit Window(Assets& assets) : layouts(assets) {}
-    Form* form = nullptr;
     WindowPtr window;
     RendererPtr renderer;
     TextLayouts layouts;
@@ -24,13 +23,7 @@ struct Desktop::Window {
     std::optional<DrawList> drawn; // what the window shows now, if known
     Single left = NAN, top = NAN;
     int width = 0, height = 0; // the client area in logical pixels
-    // Where the last frame went: its scale and its corner in the window.
-    double scale = 1.0;
-    int origin_x = 0, origin_y = 0;
     bool shown = false;
-    const Control* pressed = nullptr; // a button held down with the mouse
-    bool pressed_inside = false;      // and the mouse still over it
-    const Control* chosen = nullptr;  // the button Tab chose, on a screen whose keys go to the game
 
     ~Window() {
         painter.reset();
@@ -43,73 +36,18 @@ double scale_for_display(int width, int height) {
     return std::max(1.0, std::floor(share * 4) / 4);
 }
 
-uint32_t clock_seed() {
-    return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
-
-int key_code(SDL_Keycode sym) {
-    if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
-    if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) return key::F1 + (sym - SDLK_F1);
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 97 + (sym - SDLK_KP_1);
-    switch (sym) {
-    case SDLK_KP_0:
-        return 96;
-    case SDLK_BACKSPACE:
-        return key::Back;
-    case SDLK_TAB:
-        return key::Tab;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return key::Return;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return key::Shift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return key::Control;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return key::Menu;
-    case SDLK_PAUSE:
-        return key::Pause;
-    case SDLK_ESCAPE:
-        return key::Escape;
-    case SDLK_SPACE:
-        return key::Space;
-    case SDLK_PAGEUP:
-        return key::PageUp;
-    case SDLK_PAGEDOWN:
-        return key::PageDown;
-    case SDLK_END:
-        return key::End;
-    case SDLK_HOME:
-        return key::Home;
-    case SDLK_LEFT:
-        return key::Left;
-    case SDLK_UP:
-        return key::Up;
-    case SDLK_RIGHT:
-        return key::Right;
-    case SDLK_DOWN:
-        return key::Down;
-    case SDLK_INSERT:
-        return key::Insert;
-    case SDLK_DELETE:
-        return key::Delete;
-    default:
-        return 0;
-    }
-}
-
-int shift_state(Uint16 mod) {
-    return ((mod & KMOD_SHIFT) ? key::ShiftMask : 0) | ((mod & KMOD_CTRL) ? key::CtrlMask : 0) |
-           ((mod & KMOD_ALT) ? key::AltMask : 0);
-}
-
 Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, DesktopOptions options)
     : session_(session), runtime_(session.runtime()), assets_(assets), sound_(sound),
-      options_(std::move(options)), fullscreen_(options_.fullscreen) {
+      options_(std::move(options)), fullscreen_(options_.fullscreen),
+      input_(
+          runtime_, sound_, [this](const driver::Command& c) { record(c); }, [this] { return active_window(); },
+          [this](SDL_Keycode sym, Uint16 mod) {
+              // F11 and Alt+Enter for fullscreen.
+              bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+              if (sym != SDLK_F11 && !(enter && (mod & KMOD_ALT))) return false;
+              toggle_fullscreen();
+              return true;
+          }) {
     if (!options_.record_path.empty()) record_.open(options_.record_path);
 }
 
@@ -286,7 +224,7 @@ void Desktop::sync_windows() {
                              (SDL_GetTicks() / 530) % 2 == 0,
                          target && target->kind() == ControlKind::CommandButton ? target : nullptr};
         DrawList list = draw_list(*form, state, w.layouts);
-        if (paused_) add_paused_sign(list, w.layouts);
+        if (input_.paused()) add_paused_sign(list, w.layouts);
         if (w.shown && w.drawn == list) continue;
         draw(w, std::move(list));
     }
@@ -299,7 +237,7 @@ void Desktop::sync_windows() {
 // fed to the sound card.
 bool Desktop::busy(bool script_waiting) const {
     if (pads_.count() > 0) return true;
-    if (paused_) {
+    if (input_.paused()) {
         for (const Form* form : runtime_.forms())
             if (form->loaded() && form->Visible() && dynamic_cast<const TextBox*>(form->focus())) return true;
         return false;
@@ -333,95 +271,11 @@ void Desktop::note_first_frame() {
     }
 }
 
-// A point of the window, in physical pixels, as twips of the form's client
-// area.
-Single Desktop::to_twips(Window& w, int x, int y, Single& ty) {
-    ty = static_cast<Single>((y - w.origin_y) / w.scale * twips_per_pixel);
-    return static_cast<Single>((x - w.origin_x) / w.scale * twips_per_pixel);
-}
-
-void Desktop::set_paused(bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
-    if (sound_) sound_->set_paused(paused);
-    if (paused) return;
-    // Keys let go while paused reach the game now, so a hero walking when
-    // the pause began does not walk on by itself.
-    for (int code : let_go_in_pause_) {
-        driver::Command c;
-        c.verb = driver::Verb::KeyUp;
-        c.x = code;
-        record(c);
-        held_.erase(code);
-        runtime_.key_up(code, 0);
-    }
-    let_go_in_pause_.clear();
-}
-
 void Desktop::toggle_fullscreen() {
     fullscreen_ = !fullscreen_;
     for (auto& w : windows_) {
         SDL_SetWindowFullscreen(w->window.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         w->drawn.reset();
-    }
-}
-
-// Every key, from the keyboard or standing for a pad's button, comes
-// through here. Esc pauses; while paused nothing else reaches the game. On
-// a screen with no focused control (the arcade in every state), Tab,
-// Enter and Space choose and press its buttons, or the instructions, when
-// there is something to press, and are recorded as that click; otherwise
-// they and every other key reach the game exactly as they always have.
-void Desktop::key(Window* w, int code, bool down, int shift) {
-    using driver::Command;
-    using driver::Verb;
-    if (taken_.count(code)) {
-        if (!down) taken_.erase(code);
-        return;
-    }
-    if (code == key::Escape) {
-        if (down) {
-            taken_.insert(code);
-            set_paused(!paused_);
-        }
-        return;
-    }
-    if (paused_) {
-        if (!down && held_.count(code)) let_go_in_pause_.insert(code);
-        return;
-    }
-    if (!w) w = active_window();
-    if (!w) return;
-    runtime_.activate(w->form);
-    Form& form = *w->form;
-    if (down && !form.focus() && (code == key::Tab || code == key::Return || code == key::Space)) {
-        if (code == key::Tab) {
-            if (CommandButton* next = next_choice(form, w->chosen, (shift & key::ShiftMask) != 0)) {
-                w->chosen = next;
-                taken_.insert(code);
-                return;
-            }
-        } else if (Control* target = press_target(form, w->chosen)) {
-            taken_.insert(code);
-            Command c;
-            c.verb = Verb::Click;
-            c.target = form.name() + "." + target->name();
-            record(c);
-            w->chosen = nullptr;
-            runtime_.click(*target);
-            return;
-        }
-    }
-    Command c;
-    c.verb = down ? Verb::KeyDown : Verb::KeyUp;
-    c.x = code;
-    record(c);
-    if (down) {
-        held_.insert(code);
-        runtime_.key_down(code, shift);
-    } else {
-        held_.erase(code);
-        runtime_.key_up(code, shift);
     }
 }
 
@@ -442,92 +296,19 @@ void Desktop::handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        Window* w = window_of(e.key.windowID);
-        const SDL_Keycode sym = e.key.keysym.sym;
-        const Uint16 mod = e.key.keysym.mod;
-        const bool down = e.type == SDL_KEYDOWN;
-        int code = key_code(sym);
-        if (!code) break;
-        if (!w) {
-            // The window went while the key was down (the key changed the
-            // screen): its letting go reaches no screen, as ever, but a key
-            // the front end kept for itself is free again.
-            if (!down) taken_.erase(code);
-            break;
-        }
-        // The window's own keys: F11 and Alt+Enter for fullscreen, Ctrl+M
-        // for the sound. They never reach the game, nor does the key's
-        // letting go.
-        bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-        if (down && !taken_.count(code) &&
-            (sym == SDLK_F11 || (enter && (mod & KMOD_ALT)) || (sym == SDLK_m && (mod & KMOD_CTRL)))) {
-            taken_.insert(code);
-            if (sym == SDLK_m) {
-                if (sound_) sound_->set_muted(!sound_->muted());
-            } else {
-                toggle_fullscreen();
-            }
-            break;
-        }
-        key(w, code, down, shift_state(mod));
+    case SDL_KEYUP:
+        input_.handle(e, window_of(e.key.windowID));
         break;
-    }
-    case SDL_TEXTINPUT: {
-        Window* w = window_of(e.text.windowID);
-        if (!w || paused_) break;
-        runtime_.activate(w->form);
-        Command c;
-        c.verb = Verb::Type;
-        c.value = std::string(e.text.text);
-        record(c);
-        runtime_.type_text(e.text.text);
+    case SDL_TEXTINPUT:
+        input_.handle(e, window_of(e.text.windowID));
         break;
-    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        Window* w = window_of(e.button.windowID);
-        if (!w || e.button.button != SDL_BUTTON_LEFT || paused_) break;
-        runtime_.activate(w->form);
-        Single y = 0, x = to_twips(*w, e.button.x, e.button.y, y);
-        Control* hit = w->form->control_at(x, y);
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            w->pressed = hit && hit->Enabled && hit->kind() == ControlKind::CommandButton ? hit : nullptr;
-            w->pressed_inside = w->pressed != nullptr;
-            if (!w->pressed && hit) {
-                // Labels and pictures take their click on the press, as
-                // nothing is drawn pressed for them.
-                Command c;
-                c.verb = Verb::ClickAt;
-                c.x = x;
-                c.y = y;
-                record(c);
-                runtime_.click_at(x, y);
-            }
-        } else {
-            bool release_on_button = w->pressed && hit == w->pressed;
-            w->pressed = nullptr;
-            if (release_on_button) {
-                Command c;
-                c.verb = Verb::ClickAt;
-                c.x = x;
-                c.y = y;
-                record(c);
-                runtime_.click_at(x, y);
-            }
-        }
+    case SDL_MOUSEBUTTONUP:
+        input_.handle(e, window_of(e.button.windowID));
         break;
-    }
-    case SDL_MOUSEMOTION: {
-        // A held button springs back while the mouse is off it, as a
-        // release there will not click it.
-        Window* w = window_of(e.motion.windowID);
-        if (w && w->pressed) {
-            Single y = 0, x = to_twips(*w, e.motion.x, e.motion.y, y);
-            w->pressed_inside = w->form->control_at(x, y) == w->pressed;
-        }
+    case SDL_MOUSEMOTION:
+        input_.handle(e, window_of(e.motion.windowID));
         break;
-    }
     case SDL_WINDOWEVENT: {
         Window* w = window_of(e.window.windowID);
         if (!w) break;
@@ -539,7 +320,7 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
             // Another window took the keyboard, or this one went down to
             // the task bar: a player who is not looking loses nothing.
-            if (options_.autopause) set_paused(true);
+            if (options_.autopause) input_.set_paused(true);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             w->drawn.reset();
@@ -583,7 +364,7 @@ void Desktop::handle(const SDL_Event& e) {
         break;
     }
     default:
-        pads_.handle(e, [this](int code, bool down) { key(nullptr, code, down, 0); });
+        pads_.handle(e, [this](int code, bool down) { input_.key(nullptr, code, down, 0); });
         break;
     }
 }
@@ -639,7 +420,7 @@ void Desktop::run(const std::vector<driver::Command>& script,
             // are only counted, before the input that woke us is handled,
             // keeping the virtual clock on real time as if every one had
             // run. Paused, no tick passes at all.
-            if (paused_)
+            if (input_.paused())
                 next_tick = SDL_GetPerformanceCounter() + tick_length;
             else
                 for (Uint64 now = SDL_GetPerformanceCounter(); next_tick <= now; next_tick += tick_length)
@@ -674,7 +455,7 @@ void Desktop::run(const std::vector<driver::Command>& script,
         if (runtime_.ended()) break;
         // Paused, the clock stands still: no tick passes, and the windows
         // are still looked after at the same pace.
-        if (paused_) {
+        if (input_.paused()) {
             next_tick = SDL_GetPerformanceCounter() + tick_length;
             continue;
         }

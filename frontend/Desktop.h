@@ -22,6 +22,7 @@
 #include "frontend/Files.h"
 #include "frontend/Handles.h"
 #include "frontend/Painter.h"
+#include "frontend/PlayerInput.h"
 #include "frontend/Sound.h"
 
 namespace zr::sdl {
@@ -52,8 +53,6 @@ private:
     struct Window;
 
     void handle(const SDL_Event& event);
-    void key(Window* w, int code, bool down, int shift);
-    void set_paused(bool paused);
     void toggle_fullscreen();
     void sync_windows();
     bool busy(bool script_waiting) const;
@@ -62,7 +61,6 @@ private:
     Window* window_of(Uint32 window_id);
     Window* active_window();
     Window& window_for(Form& form);
-    Single to_twips(Window& w, int x, int y, Single& ty);
     void record(driver::Command command);
     void note_first_frame();
     void load_icon();
@@ -78,23 +76,12 @@ private:
     SurfacePtr icon_;
     bool first_frame_noted_ = false;
     bool fullscreen_ = false;
-    bool paused_ = false;
-    std::set<int> held_;            // keys down that reached the game
-    std::set<int> let_go_in_pause_; // of those, the ones let go while paused
-    std::set<int> taken_;           // keys down the front end kept for itself
+    PlayerInput input_;
     Gamepads pads_;
 };
 
 // The scale that gives the game the same share of the display as on a
 // 1920 x 1080 one, in quarter steps and never below 1.
 double scale_for_display(int width, int height);
-
-// A seed for the random source from the wall clock, for a game that is not
-// asked to repeat one; the recording keeps it.
-uint32_t clock_seed();
-
-// The key code the screens know for an SDL key, or 0 for none.
-int key_code(SDL_Keycode sym);
-int shift_state(Uint16 mod);
 
 } // namespace zr::sdl

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Synthesize the game's tune from a note list (see music/README.md).
 
-Usage: python3 music/make_music.py music/theme.txt assets/music.wav
+Usage: python3 music/make_music.py music/theme.txt assets/music.wav [RATE]
+
+RATE (samples a second, default 22050) lets the web page carry a smaller copy.
 
 Standard library only. The output is deterministic: the same note list always
 gives the same bytes (16-bit PCM, mono, 22050 Hz).
@@ -324,9 +326,12 @@ def synthesize(song_text):
 
 
 def main(argv):
-    if len(argv) != 3:
+    global RATE
+    if len(argv) not in (3, 4) or (len(argv) == 4 and not argv[3].isdigit()):
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    if len(argv) == 4:
+        RATE = int(argv[3])
     with open(argv[1], encoding="utf-8") as f:
         text = f.read()
     try:

@@ -199,6 +199,9 @@ TEST_F(DamagedFiles, GifThatCrashedTheOldReader) {
 
 // A picture that is not a regular file is refused at once, never waited on.
 TEST_F(DamagedFiles, PicturesThatAreNotFiles) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system, which the web build's tests read through, shows no FIFOs";
+#endif
     ASSERT_EQ(mkfifo((dir_ / "fifo.jpg").c_str(), 0600), 0);
     fs::create_directory(dir_ / "folder.gif");
     sdl::Assets assets(dir_.string());
@@ -220,6 +223,9 @@ TEST_F(DamagedFiles, PicturesThatAreNotFiles) {
 // Wave files: the header reader on every mutation, and the whole streaming
 // path (open, convert, queue to the end) on some of them.
 TEST_F(DamagedFiles, Wave) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's SDL has no threads and so no stand-in sound card";
+#endif
     const Bytes original = read_bytes(fs::path(ZORBULON_ASSET_DIR) / "music.wav");
     ASSERT_GT(original.size(), 44u);
     // The first half second is enough to reach every header and the

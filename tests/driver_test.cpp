@@ -286,6 +286,9 @@ TEST(Script, ABrokenInvariantIsAnInternalError) {
 // Only a regular file is a script; anything else is refused at once with
 // the reason, never read as an empty script or waited on.
 TEST(ScriptFile, OnlyRegularFilesAreRead) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system, which the web build's tests read through, shows no FIFOs";
+#endif
     namespace fs = std::filesystem;
     fs::path dir = fs::path(testing::TempDir()) / ("zorbulon-scripts-" + std::to_string(getpid()));
     fs::remove_all(dir);

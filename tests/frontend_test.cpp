@@ -20,8 +20,12 @@
 #include "driver/Script.h"
 #include "frontend/Assets.h"
 #include "frontend/Controllers.h"
+#ifndef __EMSCRIPTEN__
 #include "frontend/Desktop.h"
+#endif
 #include "frontend/Libraries.h"
+#include "frontend/Painter.h"
+#include "frontend/PlayerInput.h"
 #include "tests/SdlEnvironment.h"
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
@@ -384,6 +388,9 @@ TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
 // music file that is missing or unplayable gives a short chime instead, and
 // nothing stops.
 TEST(Sound, OpensAtFirstRequestMissingMusicChimesAndNoDeviceIsSilent) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's SDL has no threads and so no stand-in sound card; the page's test plays it";
+#endif
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         sdl::Sound sound;
@@ -465,6 +472,89 @@ TEST(Keyboard, EnterPressesWhatTheGameScreenOffers) {
     EXPECT_EQ(sdl::press_target(car, chosen), &car.cmdRestart);
 }
 
+// The input both front ends share, fed SDL's own events. A click lands on
+// the control under the mouse at the scale and corner the frame was drawn
+// at (a fullscreen window's bars, a page's larger canvas), and a button
+// clicks only when let go over it. Esc's pause holds every input back, and
+// hands the game the keys let go meanwhile when play goes on; the
+// recording keeps exactly what reached the game.
+TEST(PlayerInput, MouseAtAnyScaleAndKeysLetGoInThePause) {
+    Runtime rt;
+    Game game(rt);
+    game.start();
+    std::vector<std::string> recorded;
+    sdl::FormInput shown;
+    shown.form = &game.cover;
+    shown.scale = 2;
+    shown.origin_x = 40;
+    shown.origin_y = 10;
+    sdl::PlayerInput input(
+        rt, nullptr, [&](const driver::Command& c) { recorded.push_back(driver::format_command(c)); },
+        [&] { return &shown; }, nullptr);
+    // The physical pixel at the middle of a control, moved by dx game pixels.
+    auto mouse = [&](Uint32 type, const Control& c, int dx) {
+        const sdl::Box b = sdl::pixel_box(c);
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = shown.origin_x + static_cast<int>((b.x + b.w / 2 + dx) * shown.scale);
+        e.button.y = shown.origin_y + static_cast<int>((b.y + b.h / 2) * shown.scale);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = e.button.x;
+            e.motion.y = e.button.y;
+        }
+        input.handle(e, &shown);
+    };
+    auto key = [&](Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        input.handle(e, &shown);
+    };
+    CommandButton& begin = game.cover.Command1;
+    const int off = sdl::pixel_box(begin).w; // a button's width to the right: off it
+
+    mouse(SDL_MOUSEBUTTONDOWN, begin, 0);
+    EXPECT_EQ(sdl::paint_state(shown, 0).pressed, &begin);
+    mouse(SDL_MOUSEMOTION, begin, off);
+    EXPECT_EQ(sdl::paint_state(shown, 0).pressed, nullptr) << "a button held off the mouse springs back";
+    mouse(SDL_MOUSEBUTTONUP, begin, off);
+    EXPECT_TRUE(recorded.empty()) << "let go off the button, yet clicked";
+    EXPECT_TRUE(game.cover.Visible());
+
+    mouse(SDL_MOUSEBUTTONDOWN, begin, 0);
+    mouse(SDL_MOUSEBUTTONUP, begin, 0);
+    ASSERT_EQ(recorded.size(), 1u);
+    Single x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(recorded[0].c_str(), "clickat %f %f", &x, &y), 2) << recorded[0];
+    const sdl::Box b = sdl::pixel_box(begin);
+    EXPECT_EQ(x, (b.x + b.w / 2) * 15) << recorded[0];
+    EXPECT_EQ(y, (b.y + b.h / 2) * 15) << recorded[0];
+    rt.tick();
+    ASSERT_EQ(rt.active_form(), &game.car);
+
+    frmCar& car = game.car;
+    shown = sdl::FormInput{};
+    shown.form = &car;
+    recorded.clear();
+    key(SDL_KEYDOWN, SDLK_RETURN); // presses the instructions, as a click
+    key(SDL_KEYUP, SDLK_RETURN);
+    ASSERT_FALSE(car.lblInstructions.Visible);
+    key(SDL_KEYDOWN, SDLK_RIGHT);
+    EXPECT_EQ(car.intMoveX, 200);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_TRUE(input.paused());
+    key(SDL_KEYUP, SDLK_RIGHT);
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    mouse(SDL_MOUSEBUTTONDOWN, car.lblInstructions, 0);
+    EXPECT_EQ(car.intMoveX, 200) << "the game heard a key while paused";
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_FALSE(input.paused());
+    EXPECT_EQ(car.intMoveX, 0) << "the right arrow, let go in the pause, still held";
+    EXPECT_EQ(recorded, (std::vector<std::string>{"click frmCar.lblInstructions", "keydown 39", "keyup 39"}));
+}
+
 // The stick holds an arrow key past the press line and lets go of it only
 // back inside the release line, so a stick trembling near the edge of the
 // dead zone neither stutters nor stops the hero.
@@ -498,6 +588,9 @@ TEST(Gamepad, StickHysteresis) {
 // on slow motion, and pulling it out with the stick pushed lets go of the
 // arrow key.
 TEST(Gamepad, VirtualPadMovesTheHeroAndSlowsTime) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's SDL reads pads through the browser, which node has not";
+#endif
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     Runtime rt;
     Game game(rt);
@@ -564,6 +657,8 @@ TEST(Gamepad, VirtualPadMovesTheHeroAndSlowsTime) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+#ifndef __EMSCRIPTEN__
+// The desktop's windows only; the page scales its canvas itself.
 TEST(Scale, FromTheDisplay) {
     EXPECT_EQ(sdl::scale_for_display(1920, 1080), 1.0);
     EXPECT_EQ(sdl::scale_for_display(3840, 2160), 2.0);
@@ -571,3 +666,4 @@ TEST(Scale, FromTheDisplay) {
     EXPECT_EQ(sdl::scale_for_display(1366, 768), 1.0);
     EXPECT_EQ(sdl::scale_for_display(5120, 1440), 1.25); // a wide display: its height decides
 }
+#endif

@@ -1,0 +1,77 @@
+// The game in a web page: one canvas shows the screen that has the
+// keyboard, the page's display frames drive the 64-a-second ticks, and the
+// player's keys and clicks arrive through SDL's browser events and go the
+// same way as the desktop's.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "driver/Script.h"
+#include "frontend/Assets.h"
+#include "frontend/DrawList.h"
+#include "frontend/Files.h"
+#include "frontend/Handles.h"
+#include "frontend/Painter.h"
+#include "frontend/PlayerInput.h"
+#include "frontend/Sound.h"
+#include "frontend/TextLayout.h"
+#include "frontend/TickPacer.h"
+
+namespace zr::sdl {
+
+class Browser {
+public:
+    // The page's way of showing the canvas: for a screen of width x height
+    // game pixels, how many canvas pixels make one game pixel (a whole
+    // number, so the page can show it crisp); it sizes the canvas on the
+    // page to match.
+    using CanvasScale = std::function<int(int width, int height)>;
+
+    // The session's game starts on the first frame. record_path, if not
+    // empty, is a file the page offers for download: the session as a
+    // script that replays it. after_first_frame runs once the first screen
+    // is drawn: work the game must do at start that need not keep the
+    // player waiting.
+    Browser(driver::Session& session, Assets& assets, Sound* sound, const std::string& record_path,
+            CanvasScale canvas_scale, std::function<void()> after_first_frame);
+    ~Browser();
+    Browser(const Browser&) = delete;
+    Browser& operator=(const Browser&) = delete;
+
+    // One display frame at now (milliseconds on the page's clock): the
+    // input that came since the last, the ticks that fell due, and the
+    // canvas drawn again if what it shows changed. Returns false once the
+    // game has ended.
+    bool frame(double now_ms);
+
+private:
+    void start();
+    void draw();
+    void record(const driver::Command& command);
+
+    driver::Session& session_;
+    Runtime& runtime_;
+    Assets& assets_;
+    Sound* sound_;
+    CanvasScale canvas_scale_;
+    std::function<void()> after_first_frame_;
+    TickPacer pacer_{1000.0 / Runtime::ticks_per_second};
+    WindowPtr window_;
+    RendererPtr renderer_;
+    TextLayouts layouts_;
+    std::unique_ptr<Painter> painter_;
+    FormInput shown_; // the form the canvas shows, and at what scale
+    int width_ = 0, height_ = 0; // the canvas, in canvas pixels
+    std::optional<DrawList> drawn_; // what the canvas shows now, if known
+    std::string title_;
+    PlayerInput input_;
+    LineFile record_;
+    int64_t recorded_at_ = 0;
+};
+
+} // namespace zr::sdl

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The web build's checks, as CI runs them: builds the page, runs the game's
+# headless tests under node from the web build, then plays the page in
+# headless Chromium. Screenshots go to build-web/browser-shots/.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+started=$SECONDS
+bash tools/web/deps.sh --test
+bash tools/web/build.sh build-web
+ctest --test-dir build-web --output-on-failure -j"$(nproc)"
+# The desktop build (tools/test.sh) replays the page's recording, when it is there.
+desktop=""
+[ -x build/zorbulon ] && desktop=../../build/zorbulon
+(cd tests/web && ZORBULON_SITE=../../build-web/site ZORBULON_DESKTOP=$desktop node --test browser_test.mjs)
+echo "web build and tests: $((SECONDS - started)) s"
