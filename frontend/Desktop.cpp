@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "frontend/InputWait.h"
 #include "runtime/KeyCodes.h"
@@ -267,7 +266,10 @@ void Desktop::note_first_frame() {
     if (const char* file = std::getenv("ZORBULON_FIRST_FRAME_FILE")) {
         timespec t;
         clock_gettime(CLOCK_MONOTONIC, &t);
-        std::ofstream(file) << t.tv_sec * 1000000000LL + t.tv_nsec;
+        if (std::FILE* f = std::fopen(file, "w")) {
+            std::fprintf(f, "%lld", t.tv_sec * 1000000000LL + t.tv_nsec);
+            std::fclose(f);
+        }
     }
 }
 
@@ -378,9 +380,11 @@ void Desktop::run(const std::vector<driver::Command>& script,
         session_.start();
         if (record_.is_open()) {
             record_.write_line("seed " + std::to_string(runtime_.clock_seed()));
-            std::ostringstream screen;
-            screen << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height;
-            record_.write_line(screen.str());
+            // Six significant digits, as the recordings have always had.
+            char screen[64];
+            std::snprintf(screen, sizeof screen, "screen %g %g", static_cast<double>(runtime_.screen.Width),
+                          static_cast<double>(runtime_.screen.Height));
+            record_.write_line(screen);
             recorded_at_ = runtime_.ticks();
         }
     };

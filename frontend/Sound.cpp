@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "frontend/Files.h"
 
@@ -83,7 +82,7 @@ void Sound::play(const SoundRequest& request) {
     SDL_ClearQueuedAudio(device_);
     std::string why;
     if (!open_wave(request.path, why)) {
-        std::cerr << "zorbulon: cannot play " << request.path << ": " << why << "; a chime plays instead\n";
+        std::fprintf(stderr, "zorbulon: cannot play %s: %s; a chime plays instead\n", request.path.c_str(), why.c_str());
         stop_stream();
         queue_chime();
         return;

@@ -5,7 +5,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <iostream>
 #include <iterator>
 #include <optional>
 
@@ -19,6 +18,8 @@
 #include "program/Start.h"
 
 namespace {
+
+using zr::program::say;
 
 // The fonts a form's text is set in.
 std::vector<zr::Font> fonts_of(const zr::Form& form) {
@@ -59,13 +60,13 @@ int run(int argc, char** argv) {
     const char* no_display = "zorbulon: there is no display to show the game on";
     const char* try_headless = "; to run a script with no windows, use --headless --script FILE\n";
     if (!headless && !driver_named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::cerr << no_display << " (neither DISPLAY nor WAYLAND_DISPLAY is set)" << try_headless;
+        say(std::string(no_display) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)" + try_headless);
         return 1;
     }
     if (!headless && !driver_named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     zr::sdl::Libraries sdl(0, draws);
     if (!sdl.ok()) {
-        std::cerr << "zorbulon: cannot start SDL: " << sdl.error() << "\n";
+        say("zorbulon: cannot start SDL: " + sdl.error() + "\n");
         return 1;
     }
     zr::sdl::Assets assets(options.asset_dir);
@@ -73,7 +74,7 @@ int run(int argc, char** argv) {
     zr::driver::Session session(
         {options.music_path, options.seed,
          [&](const zr::Form& form, const std::string& png) { zr::sdl::save_snapshot(form, assets, png); },
-         [](const nlohmann::ordered_json& j) { std::cout << j.dump() << std::endl; }},
+         [](const nlohmann::ordered_json& j) { say(j.dump() + "\n", stdout); }},
         options.script_path.empty() ? "script" : options.script_path);
     // The title comes up before anything it does not show is read: its
     // pictures and its fonts first, the rest once it is up. A script's
@@ -85,13 +86,13 @@ int run(int argc, char** argv) {
     if (!headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             if (driver_named) {
-                std::cerr << "zorbulon: cannot start SDL: " << SDL_GetError() << "\n";
+                say(std::string("zorbulon: cannot start SDL: ") + SDL_GetError() + "\n");
                 return 1;
             }
             const char* display = std::getenv("DISPLAY");
-            std::cerr << no_display << " (cannot open the display"
-                      << (display ? std::string(" ") + display : std::string()) << ": " << SDL_GetError()
-                      << ")" << try_headless;
+            say(std::string(no_display) + " (cannot open the display" +
+                (display ? std::string(" ") + display : std::string()) + ": " + SDL_GetError() + ")" +
+                try_headless);
             return 1;
         }
         // Finding and opening the fonts takes about as long as drawing the
@@ -124,7 +125,7 @@ int run(int argc, char** argv) {
         assets.check(first_pictures);
         if (headless && draws) load_for_drawing();
     } catch (const zr::sdl::AssetError& e) {
-        std::cerr << "zorbulon: " << e.what() << "\n";
+        say(std::string("zorbulon: ") + e.what() + "\n");
         return 1;
     }
 
@@ -159,21 +160,21 @@ int run(int argc, char** argv) {
             desktop.run(script.commands, load_for_drawing);
         }
     } catch (const zr::driver::ScriptError& e) {
-        std::cerr << e.what() << "\n";
+        say(std::string(e.what()) + "\n");
         return 2;
     } catch (const zr::driver::ScriptFileError& e) {
-        std::cerr << "zorbulon: " << e.what() << "\n";
+        say(std::string("zorbulon: ") + e.what() + "\n");
         return 2;
     } catch (const zr::sdl::AssetError& e) {
-        std::cerr << "zorbulon: " << e.what() << "\n";
+        say(std::string("zorbulon: ") + e.what() + "\n");
         return 1;
     } catch (const zr::sdl::WriteError& e) {
-        std::cerr << "zorbulon: " << e.what() << "\n";
+        say(std::string("zorbulon: ") + e.what() + "\n");
         return 1;
     }
 
     if (const auto& error = session.runtime().error()) {
-        std::cerr << error->message() << "\n";
+        say(error->message() + "\n");
         if (!headless)
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zorbulon", error->message().c_str(), nullptr);
         return 1;

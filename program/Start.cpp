@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <iostream>
 #include <set>
 
 #include "program/DataDir.h"
@@ -56,7 +55,7 @@ no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
-    std::cerr << "zorbulon: " << driver::printable(what) << "\nTry 'zorbulon --help' for more information.\n";
+    say("zorbulon: " + driver::printable(what) + "\nTry 'zorbulon --help' for more information.\n");
     return 2;
 }
 
@@ -125,10 +124,10 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
             o.muted = true;
             break;
         case 'h':
-            std::cout << usage;
+            say(usage, stdout);
             return 0;
         case 'V':
-            std::cout << "zorbulon " << ZORBULON_VERSION << "\n";
+            say("zorbulon " ZORBULON_VERSION "\n", stdout);
             return 0;
         case ':':
             return bad_usage(std::string("option '") + argv[optind - 1] + "' needs a value");
@@ -160,10 +159,10 @@ std::optional<int> check_script(const Options& options, size_t keep_up_to, Check
         }
         if (!script.kept) script.file->rewind();
     } catch (const driver::ScriptFileError& e) {
-        std::cerr << "zorbulon: " << e.what() << "\n";
+        say(std::string("zorbulon: ") + e.what() + "\n");
         return 2;
     } catch (const driver::ScriptError& e) {
-        std::cerr << e.what() << "\n";
+        say(std::string(e.what()) + "\n");
         return 2;
     }
     return std::nullopt;
@@ -189,7 +188,7 @@ std::optional<std::string> find_data_quietly(Options& options) {
 
 std::optional<int> find_data(Options& options) {
     if (auto why = find_data_quietly(options)) {
-        std::cerr << "zorbulon: " << *why << "\n";
+        say("zorbulon: " + *why + "\n");
         return 1;
     }
     return std::nullopt;
@@ -208,11 +207,16 @@ int run_reporting_faults(int (*body)(int, char**), int argc, char** argv) {
     try {
         return body(argc, argv);
     } catch (const std::exception& e) {
-        std::cerr << "zorbulon: internal error: " << e.what() << "\n";
+        say(std::string("zorbulon: internal error: ") + e.what() + "\n");
     } catch (...) {
-        std::cerr << "zorbulon: internal error: an unknown exception\n";
+        say("zorbulon: internal error: an unknown exception\n");
     }
     return 1;
+}
+
+void say(std::string_view text, std::FILE* to) {
+    std::fwrite(text.data(), 1, text.size(), to);
+    std::fflush(to);
 }
 
 } // namespace zr::program

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/Script.h"
@@ -65,5 +67,11 @@ std::vector<std::string> pictures_of(const std::vector<Form*>& forms);
 // Runs the program's body. Anything that escapes it is a fault of the
 // program, never of its input: said as such, with a failing status.
 int run_reporting_faults(int (*body)(int, char**), int argc, char** argv);
+
+// Writes text whole to standard error, or to the stream given, and flushes
+// it. What the program says goes through C's stdio: C++'s streams would
+// bring their locale set-up, the largest part of the C++ library each half
+// of the program would otherwise load.
+void say(std::string_view text, std::FILE* to = stderr);
 
 } // namespace zr::program

@@ -8,7 +8,6 @@
 #include <malloc.h>
 
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -23,14 +22,15 @@
 
 namespace {
 
+using zr::program::say;
+
 // The drawing half of the program, from its installed place relative to
 // this program, or from beside it in a build tree; it runs the whole
 // program again from the command line.
 int run_with_sdl(int argc, char** argv) {
     const std::string dir = zr::program::program_dir(), name = "zorbulon-sdl.so";
     if (dir.empty()) {
-        std::cerr
-            << "zorbulon: cannot load the game's windows and drawing: the program's own folder is unknown\n";
+        say("zorbulon: cannot load the game's windows and drawing: the program's own folder is unknown\n");
         return 1;
     }
     std::string tried;
@@ -44,7 +44,7 @@ int run_with_sdl(int argc, char** argv) {
             tried += std::string("\n  ") + dlerror();
         }
     }
-    std::cerr << "zorbulon: cannot load the game's windows and drawing:" << tried << "\n";
+    say("zorbulon: cannot load the game's windows and drawing:" + tried + "\n");
     return 1;
 }
 
@@ -95,7 +95,7 @@ int run(int argc, char** argv) {
                                                      [&](const nlohmann::ordered_json& j) {
                                                          if (!pictures->fault().empty())
                                                              throw PicturesBroken{};
-                                                         std::cout << j.dump() << std::endl;
+                                                         say(j.dump() + "\n", stdout);
                                                      }},
                         options.script_path);
         pictures.emplace(options.asset_dir, zr::program::pictures_of(session->runtime().forms()));
@@ -107,7 +107,7 @@ int run(int argc, char** argv) {
         return run_with_sdl(argc, argv);
     }
     if (no_data) {
-        std::cerr << "zorbulon: " << *no_data << "\n";
+        say("zorbulon: " + *no_data + "\n");
         return 1;
     }
 
@@ -130,16 +130,16 @@ int run(int argc, char** argv) {
         fault = std::current_exception();
     }
     if (!pictures->fault().empty()) {
-        std::cerr << "zorbulon: " << pictures->fault() << "\n";
+        say("zorbulon: " + pictures->fault() + "\n");
         return 1;
     }
     if (fault) std::rethrow_exception(fault);
     if (status != 0) {
-        std::cerr << said;
+        say(said);
         return status;
     }
     if (const auto& error = session->runtime().error()) {
-        std::cerr << error->message() << "\n";
+        say(error->message() + "\n");
         return 1;
     }
     return 0;
