@@ -7,9 +7,6 @@
 #include <png.h>
 #include <turbojpeg.h>
 #include <unistd.h>
-#ifndef ZORBULON_FONT_DIR
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,56 +17,6 @@
 #include "frontend/Files.h"
 
 namespace zr::sdl {
-
-#ifdef ZORBULON_FONT_DIR
-// A web page has no fontconfig: the faces are packed with the page, and
-// there is no configuration to let go of.
-FontFinder::~FontFinder() {
-    static_cast<void>(config_);
-}
-
-const std::string& FontFinder::file(bool bold) {
-    const int face = bold ? 1 : 0;
-    if (!looked_up_[face]) {
-        looked_up_[face] = true;
-        files_[face] = bold ? ZORBULON_FONT_DIR "/LiberationSans-Bold.ttf" : ZORBULON_FONT_DIR "/LiberationSans-Regular.ttf";
-    }
-    return files_[face];
-}
-#else
-FontFinder::~FontFinder() {
-    if (config_) FcConfigDestroy(config_);
-}
-
-const std::string& FontFinder::file(bool bold) {
-    const int face = bold ? 1 : 0;
-    if (looked_up_[face]) return files_[face];
-    looked_up_[face] = true;
-    if (!config_) config_ = FcInitLoadConfigAndFonts();
-    if (!config_) return files_[face];
-    // A sans face with the narrow metrics of the classic desktop font, so
-    // the longest captions fit their labels to the last line; fontconfig
-    // falls back to any sans face when it is missing.
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
-        FcChar8* found = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch && found)
-            files_[face] = reinterpret_cast<const char*>(found);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    if (looked_up_[1 - face]) {
-        FcConfigDestroy(config_);
-        config_ = nullptr;
-    }
-    return files_[face];
-}
-#endif
 
 Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
@@ -114,9 +61,16 @@ void Assets::wait_for_fonts() {
 }
 
 void Assets::verify(const std::vector<std::string>& pictures) const {
-    // Decoding small still reads every byte of a JPEG.
-    for (const auto& name : pictures)
+    // Decoding small still reads every byte of a JPEG. GIFs were run
+    // through their decoder by the check.
+    for (const auto& name : pictures) {
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (read_regular_file(dir_ + "/" + name, bytes, why) &&
+            kind_of(bytes.data(), bytes.size()) == PictureKind::Gif)
+            continue;
         picture(name, 1, 1);
+    }
 }
 
 namespace {
@@ -193,7 +147,11 @@ SurfacePtr scale(SurfacePtr decoded, int w, int h, const std::string& path) {
     if (decoded->w >= 2 * w && decoded->h >= 2 * h && !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format)) {
         current = halve_decoded(decoded.get(), path);
     } else {
-        current.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        // A decoder's ARGB picture is worked on in place rather than copied.
+        if (decoded->format->format == SDL_PIXELFORMAT_ARGB8888)
+            current = std::move(decoded);
+        else
+            current.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         if (!current) failed(path, SDL_GetError());
         premultiply(current.get(), true);
     }
@@ -328,6 +286,8 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
     SurfacePtr picture;
     if (width > 0 && height > 0 && (width != loaded->w || height != loaded->h))
         picture = scale(std::move(loaded), width, height, path);
+    else if (loaded->format->format == SDL_PIXELFORMAT_ARGB8888)
+        picture = std::move(loaded);
     else
         picture.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!picture) throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());

@@ -11,36 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/FontFinder.h"
 #include "frontend/Handles.h"
 #include "frontend/PictureFiles.h"
 #include "runtime/Controls.h"
 
-// fontconfig's handle, named here so that the web build, which has no
-// fontconfig, can include this header too.
-typedef struct _FcConfig FcConfig;
-
 namespace zr::sdl {
-
-// Finds the files of the sans face the game's text is set in, through
-// fontconfig (in the web build: the faces packed with the page). Its setup (reading its configuration and the list of the
-// system's fonts) is most of the work, so it is done once, at the first
-// lookup, and let go once both faces are found.
-class FontFinder {
-public:
-    FontFinder() = default;
-    ~FontFinder();
-    FontFinder(const FontFinder&) = delete;
-    FontFinder& operator=(const FontFinder&) = delete;
-
-    // The regular or the bold face's file; empty when there is no sans
-    // face at all.
-    const std::string& file(bool bold);
-
-private:
-    FcConfig* config_ = nullptr;
-    bool looked_up_[2] = {false, false};
-    std::string files_[2];
-};
 
 class Assets {
 public:

@@ -98,6 +98,9 @@ bool read_regular_file(const std::string& path, std::vector<uint8_t>& bytes, std
         why = "too large";
         return false;
     }
+    // Room for the read that finds the end, so a file that did not grow is
+    // never held twice while the buffer is enlarged.
+    bytes.reserve(static_cast<size_t>(st.st_size) + 4096);
     bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     for (;;) {
