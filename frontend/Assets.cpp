@@ -22,6 +22,29 @@ Assets::Assets(std::string picture_dir) : dir_(std::move(picture_dir)) {}
 
 Assets::~Assets() {
     if (fonts_loading_.joinable()) fonts_loading_.join();
+    if (pictures_decoding_.joinable()) pictures_decoding_.join();
+}
+
+void Assets::decode_in_background(std::vector<Wanted> pictures) {
+    if (pictures_decoding_.joinable()) pictures_decoding_.join();
+    decoded_.clear();
+    for (Wanted& wanted : pictures)
+        decoded_.push_back({std::move(wanted), nullptr, std::nullopt});
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The web page's build has no threads: the pictures are decoded when
+    // they are drawn.
+    decoded_.clear();
+#else
+    pictures_decoding_ = std::thread([this] {
+        for (Decoded& d : decoded_) {
+            try {
+                d.picture = decode(d.wanted.name, d.wanted.width, d.wanted.height);
+            } catch (const AssetError& e) {
+                d.error = e;
+            }
+        }
+    });
+#endif
 }
 
 void Assets::check(const std::vector<std::string>& pictures) const {
@@ -262,6 +285,18 @@ bool opaque(const SDL_Surface* s) {
 } // namespace
 
 SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
+    for (auto d = decoded_.begin(); d != decoded_.end(); ++d) {
+        if (d->wanted.name != name || d->wanted.width != width || d->wanted.height != height) continue;
+        if (pictures_decoding_.joinable()) pictures_decoding_.join();
+        Decoded handed = std::move(*d);
+        decoded_.erase(d);
+        if (handed.error) throw *handed.error;
+        return std::move(handed.picture);
+    }
+    return decode(name, width, height);
+}
+
+SurfacePtr Assets::decode(const std::string& name, int width, int height) const {
     std::string path = dir_ + "/" + name, why;
     std::vector<uint8_t> bytes;
     if (!read_regular_file(path, bytes, why, 64 << 20)) failed(path, why);

@@ -46,6 +46,16 @@ public:
     // size it is shown.
     SurfacePtr picture(const std::string& name, int width = 0, int height = 0) const;
 
+    // Decodes these pictures, at these sizes, on a thread of their own (a
+    // new window's, while the window is made and its text drawn). Each is
+    // handed over by the first picture() call that asks for it at that
+    // size, which waits for the thread and throws what decoding it met.
+    struct Wanted {
+        std::string name;
+        int width = 0, height = 0;
+    };
+    void decode_in_background(std::vector<Wanted> pictures);
+
     // The face at the font's size; it stays at that size until the next
     // call asks for another.
     TTF_Font* font(const Font& font);
@@ -58,6 +68,16 @@ private:
     FontFinder font_finder_;
     std::thread fonts_loading_;
     std::optional<AssetError> fonts_error_;
+    // Pictures decoded ahead; until the thread is joined, only it touches
+    // the results.
+    mutable std::thread pictures_decoding_;
+    struct Decoded {
+        Wanted wanted;
+        SurfacePtr picture;
+        std::optional<AssetError> error;
+    };
+    mutable std::vector<Decoded> decoded_;
+    SurfacePtr decode(const std::string& name, int width, int height) const;
     struct Face {
         FontPtr font;
         int size = 0; // quarter points

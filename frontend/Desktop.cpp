@@ -110,6 +110,22 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->form = &form;
     w->width = std::max(to_pixels(form.ScaleWidth()), 1);
     w->height = std::max(to_pixels(form.ScaleHeight()), 1);
+    // The form's pictures are decoded on a thread of their own while the
+    // window is made and its text drawn. Full screen, the scale is only
+    // known once the window has its size, and they are read as they are
+    // drawn.
+    if (!fullscreen_) {
+        std::vector<Assets::Wanted> wanted;
+        for (const draw::Picture& picture : pictures_shown(form)) {
+            if (!picture.natural) {
+                const SDL_Rect shown = Painter::scaled(picture.target, options_.scale);
+                wanted.push_back({picture.name, shown.w, shown.h});
+            } else if (options_.scale == 1.0) {
+                wanted.push_back({picture.name, 0, 0});
+            }
+        }
+        assets_.decode_in_background(std::move(wanted));
+    }
     Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     w->window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -124,13 +140,6 @@ Desktop::Window& Desktop::window_for(Form& form) {
     w->renderer.reset(SDL_CreateRenderer(w->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!w->renderer) throw AssetError("cannot draw in the window of " + form.name() + ": " + SDL_GetError());
     w->painter = std::make_unique<Painter>(w->renderer.get(), assets_, w->layouts);
-    // The form's pictures are read now, while the fonts its text needs may
-    // still be opening on their own thread. Full screen, the scale is only
-    // known once the window has its size, and they are read as they are
-    // drawn.
-    if (!fullscreen_)
-        for (const draw::Picture& picture : pictures_shown(form))
-            w->painter->prepare(picture, options_.scale);
     windows_.push_back(std::move(w));
     return *windows_.back();
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -192,9 +193,12 @@ std::string font_setup_stamp() {
     for (const std::string& path : watched) {
         struct stat info;
         stamp += path;
-        if (stat(path.c_str(), &info) == 0)
-            stamp.append(" ").append(std::to_string(info.st_mtim.tv_sec)).append(".").append(
-                std::to_string(info.st_mtim.tv_nsec));
+        if (stat(path.c_str(), &info) == 0) {
+            char time[48];
+            std::snprintf(time, sizeof time, " %lld.%09ld", static_cast<long long>(info.st_mtim.tv_sec),
+                          static_cast<long>(info.st_mtim.tv_nsec));
+            stamp += time;
+        }
         stamp += "\n";
     }
     return stamp;

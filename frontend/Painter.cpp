@@ -20,11 +20,14 @@ int Painter::px(int logical) const {
     return static_cast<int>(std::lround(logical * scale_));
 }
 
-// Both edges are scaled and rounded, so boxes that meet at one scale meet
-// at every scale.
-SDL_Rect Painter::rect(const Box& b) const {
+SDL_Rect Painter::scaled(const Box& b, double scale) {
+    auto px = [scale](int logical) { return static_cast<int>(std::lround(logical * scale)); };
     int x0 = px(b.x), y0 = px(b.y);
     return {x0, y0, px(b.x + b.w) - x0, px(b.y + b.h) - y0};
+}
+
+SDL_Rect Painter::rect(const Box& b) const {
+    return scaled(b, scale_);
 }
 
 // A drawing's own clip box, within the part of the frame being drawn.
@@ -126,15 +129,21 @@ const Painter::Glyph& Painter::glyph(char32_t code, const Font& font, Colour col
 void Painter::draw(const draw::Text& c) {
     clip(&c.clip);
     const TextLine& line = layouts_.lay_out(c.text, c.font).lines.front();
-    const Font scaled{static_cast<float>(c.font.size * scale_), c.font.bold};
+    const Font font{static_cast<float>(c.font.size * scale_), c.font.bold};
     const int y = px(c.y);
     for (const PlacedGlyph& placed : line.glyphs) {
-        const Glyph& g = glyph(placed.code, scaled, c.colour);
+        const Glyph& g = glyph(placed.code, font, c.colour);
         if (!g.texture) continue;
         SDL_Rect dst{px(c.x + placed.x) + g.left, y, g.w, g.h};
         SDL_RenderCopy(renderer_, g.texture.get(), nullptr, &dst);
     }
     clip(nullptr);
+}
+
+void Painter::make_glyphs(const draw::Text& c) {
+    const Font font{static_cast<float>(c.font.size * scale_), c.font.bold};
+    for (const PlacedGlyph& placed : layouts_.lay_out(c.text, c.font).lines.front().glyphs)
+        glyph(placed.code, font, c.colour);
 }
 
 const Painter::Picture& Painter::picture(const std::string& name, int w, int h, bool natural) {
@@ -163,12 +172,6 @@ const Painter::Picture& Painter::picture(const std::string& name, int w, int h, 
     SDL_GetSurfaceBlendMode(surface.get(), &mode);
     SDL_SetTextureBlendMode(made.texture.get(), mode);
     return pictures_.emplace(key, std::move(made)).first->second;
-}
-
-void Painter::prepare(const draw::Picture& c, double scale) {
-    set_scale(scale);
-    SDL_Rect target = rect(c.target);
-    picture(c.name, target.w, target.h, c.natural);
 }
 
 void Painter::draw(const draw::Picture& c) {
@@ -212,6 +215,10 @@ void Painter::set_scale(double scale) {
 
 void Painter::paint(const DrawList& list, double scale) {
     set_scale(scale);
+    // Every character is made before anything is drawn: meanwhile a new
+    // window's pictures may still be decoding on their own thread.
+    for (const DrawCommand& command : list.commands)
+        if (const auto* text = std::get_if<draw::Text>(&command)) make_glyphs(*text);
     for (const DrawCommand& command : list.commands)
         std::visit([this](const auto& c) { draw(c); }, command);
     forget_unused();

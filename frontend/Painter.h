@@ -33,9 +33,9 @@ public:
     // gives, and no pixel elsewhere changed. A list of another size or a new
     // scale is painted whole.
     std::vector<SDL_Rect> paint_changes(const DrawList& before, const DrawList& after, double scale);
-    // Reads the picture for drawing at this scale ahead of the frame that
-    // draws it.
-    void prepare(const draw::Picture& picture, double scale);
+    // Where a box lands at this scale, in pixels: both edges are scaled
+    // and rounded, so boxes that meet at one scale meet at every scale.
+    static SDL_Rect scaled(const Box& b, double scale);
 
 private:
     // Text is drawn from one small picture per character, so even the long
@@ -57,6 +57,7 @@ private:
     SDL_Rect reach(const DrawCommand& command) const;
     void keep(const DrawCommand& command);
     const Glyph& glyph(char32_t code, const Font& font, Colour colour);
+    void make_glyphs(const draw::Text& c);
     const Picture& picture(const std::string& name, int w, int h, bool natural);
     void fill(const SDL_Rect& r, Colour c);
     void draw(const draw::Fill& c);

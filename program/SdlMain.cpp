@@ -84,7 +84,10 @@ int run(int argc, char** argv) {
     std::vector<zr::Form*> first_forms = session.runtime().forms();
     if (!headless && script.commands.empty()) first_forms = {&title};
     if (!headless) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        // Game controllers are looked for once the title is up: the
+        // title's first frame needs none, and a pad already plugged in is
+        // announced as soon as they are, before any input is handled.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             if (driver_named) {
                 say(std::string("zorbulon: cannot start SDL: ") + SDL_GetError() + "\n");
                 return 1;
@@ -157,7 +160,11 @@ int run(int argc, char** argv) {
             zr::sdl::Desktop desktop(session, assets, &*sound, desktop_options);
             // The title is up before every picture has been read through; a
             // broken one still stops the game before the player can act.
-            desktop.run(script.commands, load_for_drawing);
+            desktop.run(script.commands, [&] {
+                if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+                    say(std::string("zorbulon: game controllers cannot be used: ") + SDL_GetError() + "\n");
+                load_for_drawing();
+            });
         }
     } catch (const zr::driver::ScriptError& e) {
         say(std::string(e.what()) + "\n");

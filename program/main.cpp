@@ -34,8 +34,11 @@ int run_with_sdl(int argc, char** argv) {
         return 1;
     }
     std::string tried;
+    // Bound lazily: the module is linked against exactly the libraries it
+    // names, and resolving every one of their functions up front would
+    // cost each start more than a millisecond before the title shows.
     for (const std::string& path : {dir + ZORBULON_SDL_FROM_BIN "/" + name, dir + name}) {
-        if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
             using Main = int (*)(int, char**);
             auto sdl_main = reinterpret_cast<Main>(dlsym(module, "zorbulon_sdl_main"));
             if (sdl_main) return sdl_main(argc, argv);

@@ -26,19 +26,19 @@ void write(const fs::path& file, const std::string& text) {
     std::ofstream(file) << text;
 }
 
-// A cache and a data folder of the test's own, set in the environment
+// A cache and a configuration folder of the test's own, set in the environment
 // for the test and put back after it.
 class FontCache : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zorbulon-fonts-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
-        for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
             const char* value = std::getenv(name);
             saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
         }
         setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         cache_ = root_ / "cache" / "zorbulon" / "fonts";
     }
     void TearDown() override {
@@ -87,7 +87,9 @@ TEST_F(FontCache, AnyChangeAsksFontconfigAgain) {
     };
     for (const Case& c : std::vector<Case>{
              {"the kept file is gone", [&] { fs::remove(stand_in); }},
-             {"a font folder changed", [&] { fs::create_directories(root_ / "data" / "fonts"); }},
+             // (A configuration folder: a new font folder would leave a
+             // cache of its own behind wherever fontconfig keeps them.)
+             {"the configuration changed", [&] { fs::create_directories(root_ / "config" / "fontconfig"); }},
              {"the kept answer is cut short", [&] { write(cache_, read(cache_).substr(0, kept.size() / 2)); }},
              {"the kept answer is not one", [&] { write(cache_, "regular " + stand_in.string() + "\n"); }},
              {"a folder is not a font", [&] {
@@ -97,7 +99,7 @@ TEST_F(FontCache, AnyChangeAsksFontconfigAgain) {
               }},
          }) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root_ / "data");
+        fs::remove_all(root_ / "config");
         fs::copy_file(regular, stand_in, fs::copy_options::overwrite_existing);
         std::string edited = zr::sdl::font_setup_stamp();
         write(cache_, "zorbulon fonts 1\n" + edited + "regular " + stand_in.string() + "\nbold " +
