@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +40,7 @@ void Assets::decode_in_background(std::vector<Wanted> pictures) {
     pictures_decoding_ = std::thread([this] {
         for (Decoded& d : decoded_) {
             try {
-                d.picture = decode(d.wanted.name, d.wanted.width, d.wanted.height);
+                d.picture = decode_or_reuse(d.wanted.name, d.wanted.width, d.wanted.height);
             } catch (const AssetError& e) {
                 d.error = e;
             }
@@ -327,6 +329,61 @@ SurfacePtr Assets::decode(const std::string& name, int width, int height) const 
         picture.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!picture) throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());
     SDL_SetSurfaceBlendMode(picture.get(), opaque(picture.get()) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return picture;
+}
+
+namespace {
+
+// What marks a kept picture: the size asked for, and the length and a hash
+// of the file it was decoded from.
+std::string kept_mark(const std::vector<uint8_t>& file, int width, int height) {
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    return "zorbulon picture 1\n" + std::to_string(file.size()) + " " +
+           std::to_string(std::hash<std::string_view>{}(bytes)) + " " + std::to_string(width) + " " +
+           std::to_string(height) + "\n";
+}
+
+} // namespace
+
+SurfacePtr Assets::decode_or_reuse(const std::string& name, int width, int height) const {
+    const std::string kept = name.find('/') == std::string::npos ? cache_file("pictures/" + name) : "";
+    std::vector<uint8_t> file, bytes;
+    std::string why;
+    if (kept.empty() || !read_regular_file(dir_ + "/" + name, file, why, 64 << 20))
+        return decode(name, width, height);
+    // The mark, then the picture's width, height and whether it is
+    // opaque, then its ARGB pixels row after row.
+    const std::string mark = kept_mark(file, width, height);
+    if (read_regular_file(kept, bytes, why, 256 << 20) && bytes.size() > mark.size() &&
+        std::memcmp(bytes.data(), mark.data(), mark.size()) == 0) {
+        const auto* shape = bytes.data() + mark.size();
+        const auto* end = static_cast<const uint8_t*>(std::memchr(shape, '\n', bytes.size() - mark.size()));
+        const std::string line = end ? std::string(shape, end) : std::string();
+        int w = 0, h = 0, opaque = 0;
+        if (end && std::sscanf(line.c_str(), "%d %d %d", &w, &h, &opaque) == 3 && w > 0 && h > 0 &&
+            size_allowed(w, h)) {
+            const size_t at = static_cast<size_t>(end - bytes.data()) + 1;
+            const size_t row = static_cast<size_t>(w) * 4;
+            if (bytes.size() - at == row * static_cast<size_t>(h)) {
+                SurfacePtr picture = blank(w, h, dir_ + "/" + name);
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch,
+                                bytes.data() + at + y * row, row);
+                SDL_SetSurfaceBlendMode(picture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                return picture;
+            }
+        }
+    }
+    bytes = {};
+    SurfacePtr picture = decode(name, width, height);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(picture.get(), &mode);
+    std::string text = mark + std::to_string(picture->w) + " " + std::to_string(picture->h) + " " +
+                       (mode == SDL_BLENDMODE_NONE ? "1" : "0") + "\n";
+    const size_t row = static_cast<size_t>(picture->w) * 4;
+    for (int y = 0; y < picture->h; ++y)
+        text.append(static_cast<const char*>(picture->pixels) + y * picture->pitch, row);
+    keep_in_cache(kept, text);
     return picture;
 }
 

@@ -50,6 +50,10 @@ public:
     // new window's, while the window is made and its text drawn). Each is
     // handed over by the first picture() call that asks for it at that
     // size, which waits for the thread and throws what decoding it met.
+    // What they decode to is kept in the cache folder (pictures/NAME),
+    // marked with the size asked for and the length and a hash of the
+    // picture's file: while these match, a later start reads the pixels
+    // back instead of decoding them again.
     struct Wanted {
         std::string name;
         int width = 0, height = 0;
@@ -78,6 +82,7 @@ private:
     };
     mutable std::vector<Decoded> decoded_;
     SurfacePtr decode(const std::string& name, int width, int height) const;
+    SurfacePtr decode_or_reuse(const std::string& name, int width, int height) const;
     struct Face {
         FontPtr font;
         int size = 0; // quarter points

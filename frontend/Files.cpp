@@ -156,6 +156,27 @@ void write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes
     }
 }
 
+std::string cache_file(const std::string& name) {
+    std::string dir;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        dir = cache;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        dir = std::string(home) + "/.cache";
+    return dir.empty() ? "" : dir + "/zorbulon/" + name;
+}
+
+bool keep_in_cache(const std::string& path, std::string_view bytes) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const bool written = write_all(fd, bytes.data(), bytes.size());
+    if (::close(fd) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
 LineFile::~LineFile() {
     if (fd_ >= 0) ::close(fd_);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zr::sdl {
@@ -33,6 +34,17 @@ bool read_regular_file(const std::string& path, std::vector<uint8_t>& bytes, std
 // path holds either the old file or all of the new one; a device or a pipe
 // is written straight, every byte checked. Throws WriteError.
 void write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Where the game keeps what it works out once and reuses at later starts:
+// $XDG_CACHE_HOME/zorbulon/NAME, or ~/.cache/zorbulon/NAME; empty when
+// neither folder is known.
+std::string cache_file(const std::string& name);
+
+// Replaces a cache file with these bytes, making its folders as needed. It
+// is written whole under a temporary name and renamed into place, so a
+// game starting meanwhile never reads half of it. False when it cannot be
+// written: a cache is only an aid, and the next start works it out again.
+bool keep_in_cache(const std::string& path, std::string_view bytes);
 
 // A text file written a line at a time, each line handed to the system as
 // it is written, so a crash or a kill loses at most the line being

@@ -3,10 +3,8 @@
 
 #ifndef ZORBULON_FONT_DIR
 #include <SDL.h>
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,27 +138,10 @@ bool read_cache(const std::string& path, const std::string& stamp, std::string (
     return true;
 }
 
-// Keeps the answer, written whole under a temporary name and renamed into
-// place, so two games starting at once never read half of it. It is only
-// a cache: when it cannot be written, the next start asks fontconfig again.
-void write_cache(const std::string& path, const std::string& text) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = path.substr(0, slash);
-    mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
-    mkdir(dir.c_str(), 0700);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (close(fd) == 0 && written && rename(temporary.c_str(), path.c_str()) == 0) return;
-    unlink(temporary.c_str());
-}
-
 } // namespace
 
 std::string font_cache_file() {
-    const std::string dir = home_dir("XDG_CACHE_HOME", "/.cache");
-    return dir.empty() ? "" : dir + "/zorbulon/fonts";
+    return cache_file("fonts");
 }
 
 std::string font_setup_stamp() {
@@ -210,7 +191,7 @@ void FontFinder::find() {
     Fontconfig fontconfig;
     files_[0] = fontconfig.match(false);
     files_[1] = fontconfig.match(true);
-    if (!cache.empty() && !files_[0].empty() && !files_[1].empty()) write_cache(cache, cache_text(stamp, files_));
+    if (!cache.empty() && !files_[0].empty() && !files_[1].empty()) keep_in_cache(cache, cache_text(stamp, files_));
 }
 #endif
 

@@ -1,5 +1,6 @@
-// Finding the font files: fontconfig's answer, kept in the cache folder
-// and taken from there while nothing it depends on has changed.
+// What the game keeps in the cache folder between starts, and takes from
+// there while nothing it depends on has changed: fontconfig's answer for
+// the font files, and the first window's pictures at their shown size.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/Assets.h"
 #include "frontend/FontFinder.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +30,7 @@ void write(const fs::path& file, const std::string& text) {
 
 // A cache and a configuration folder of the test's own, set in the environment
 // for the test and put back after it.
-class FontCache : public ::testing::Test {
+class Kept : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zorbulon-fonts-XXXXXX").string();
@@ -53,7 +55,7 @@ protected:
 
 } // namespace
 
-TEST_F(FontCache, FontconfigsAnswerIsKeptAndThenTakenAsItStands) {
+TEST_F(Kept, FontconfigsAnswerIsKeptAndThenTakenAsItStands) {
     FontFinder asked;
     const std::string regular = asked.file(false), bold = asked.file(true);
     ASSERT_FALSE(regular.empty());
@@ -76,7 +78,7 @@ TEST_F(FontCache, FontconfigsAnswerIsKeptAndThenTakenAsItStands) {
     EXPECT_EQ(kept_answer.file(true), bold);
 }
 
-TEST_F(FontCache, AnyChangeAsksFontconfigAgain) {
+TEST_F(Kept, AnyChangeAsksFontconfigAgain) {
     const std::string regular = FontFinder().file(false);
     ASSERT_FALSE(regular.empty());
     const std::string kept = read(cache_);
@@ -112,7 +114,7 @@ TEST_F(FontCache, AnyChangeAsksFontconfigAgain) {
     }
 }
 
-TEST_F(FontCache, NoCacheFolderStillFindsTheFaces) {
+TEST_F(Kept, NoCacheFolderStillFindsTheFaces) {
     unsetenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
     const std::string saved_home = home ? home : "";
@@ -120,4 +122,69 @@ TEST_F(FontCache, NoCacheFolderStillFindsTheFaces) {
     EXPECT_EQ(zr::sdl::font_cache_file(), "");
     EXPECT_FALSE(FontFinder().file(false).empty());
     if (home) setenv("HOME", saved_home.c_str(), 1);
+}
+
+namespace {
+
+// The pixels and the way a picture is drawn, for comparing two.
+std::string pixels_of(const zr::sdl::SurfacePtr& p) {
+    std::string text = std::to_string(p->w) + "x" + std::to_string(p->h) + " ";
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetSurfaceBlendMode(p.get(), &mode);
+    text += mode == SDL_BLENDMODE_NONE ? "copied " : "blended ";
+    for (int y = 0; y < p->h; ++y)
+        text.append(static_cast<const char*>(p->pixels) + y * p->pitch, static_cast<size_t>(p->w) * 4);
+    return text;
+}
+
+} // namespace
+
+TEST_F(Kept, PicturesAreKeptAtTheirShownSizeUntilTheirFileChanges) {
+    const fs::path assets = root_ / "assets";
+    fs::create_directories(assets);
+    for (const char* name : {"emblem.jpg", "banana.gif"})
+        fs::copy_file(fs::path(ZORBULON_ASSET_DIR) / name, assets / name);
+    // A window's pictures, decoded ahead as a new window does.
+    auto shown = [&](const std::string& name, int w, int h) {
+        zr::sdl::Assets a(assets.string());
+        a.decode_in_background({{name, w, h}});
+        return pixels_of(a.picture(name, w, h));
+    };
+    auto decoded = [&](const std::string& name, int w, int h) {
+        return pixels_of(zr::sdl::Assets(assets.string()).picture(name, w, h));
+    };
+    for (const auto& [name, w, h] : {std::tuple{"emblem.jpg", 120, 87}, std::tuple{"banana.gif", 33, 31}}) {
+        SCOPED_TRACE(name);
+        const fs::path kept = root_ / "cache" / "zorbulon" / "pictures" / name;
+        const std::string fresh = decoded(name, w, h);
+        EXPECT_EQ(shown(name, w, h), fresh);
+        ASSERT_TRUE(fs::exists(kept));
+
+        // One pixel changed in the kept copy shows that it is what is read.
+        std::string text = read(kept);
+        text.back() ^= 0x01;
+        write(kept, text);
+        EXPECT_NE(shown(name, w, h), fresh);
+
+        struct Case {
+            std::string name;
+            std::function<void()> change;
+        };
+        for (const Case& c : std::vector<Case>{
+                 {"the kept copy is cut short", [&] { write(kept, text.substr(0, text.size() - 5)); }},
+                 {"the kept copy is not one", [&] { write(kept, "zorbulon picture 1\n"); }},
+                 {"the picture's file changed", [&] {
+                      std::ofstream(assets / name, std::ios::app) << '\0';
+                  }},
+             }) {
+            SCOPED_TRACE(c.name);
+            write(kept, text);
+            c.change();
+            const std::string now = decoded(name, w, h);
+            EXPECT_EQ(shown(name, w, h), now);
+            EXPECT_EQ(shown(name, w, h), now); // and read back as kept
+        }
+        // Asked for at another size, it is decoded at that size.
+        EXPECT_EQ(shown(name, w + 1, h), decoded(name, w + 1, h));
+    }
 }
