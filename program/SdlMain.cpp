@@ -37,6 +37,10 @@ int run(int argc, char** argv) {
     // large buffers go straight back to the system instead of staying in
     // the heap for the rest of the game.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // The helper threads (fonts opening, pictures decoding) are short and
+    // never contend: their blocks go in the one heap rather than in a heap
+    // of their own each, whose pages would stay for the rest of the game.
+    mallopt(M_ARENA_MAX, 1);
     zr::program::Options options;
     if (auto status = zr::program::parse_options(argc, argv, options)) return *status;
     const bool headless = options.headless;
