@@ -180,6 +180,8 @@ public:
     }
 
     // Handles the X server's reports until the time given.
+    Display* display() const { return d_; }
+
     void pump_until(double until_ms) {
         for (;;) {
             while (XPending(d_))
@@ -330,6 +332,10 @@ struct IdleFigures {
 // The title (or the plain window at its size) left alone: first frame,
 // then wake-ups from 2 s to 10 s, and the peak memory at 10 s.
 IdleFigures idle_run(XWatch& watch, const std::vector<std::string>& argv, const std::string& cache_home = "") {
+    // A start right after a run of play would be timed while the X server
+    // still works through what that run sent it; both sides get a moment.
+    XSync(watch.display(), False);
+    watch.pump_until(now_ms() + 500);
     double start = now_ms();
     watch.reset(start);
     pid_t pid = launch(argv, cache_home);
