@@ -1,7 +1,6 @@
 // The game on one canvas in a web page; see Browser.h.
 #include "frontend/Browser.h"
 
-#include <sstream>
 
 namespace zr::sdl {
 
@@ -28,29 +27,13 @@ Browser::~Browser() {
     renderer_.reset();
 }
 
-// A recording is a script: the seed and display first, then every input
-// with the ticks that passed before it, so a replay is the same run.
 void Browser::record(const driver::Command& command) {
-    if (!record_.is_open()) return;
-    if (runtime_.ticks() > recorded_at_) {
-        driver::Command wait;
-        wait.verb = driver::Verb::Wait;
-        wait.ticks = runtime_.ticks() - recorded_at_;
-        record_.write_line(driver::format_command(wait));
-        recorded_at_ = runtime_.ticks();
-    }
-    record_.write_line(driver::format_command(command));
+    record_.input(command, runtime_.ticks());
 }
 
 void Browser::start() {
     session_.start();
-    if (record_.is_open()) {
-        record_.write_line("seed " + std::to_string(runtime_.clock_seed()));
-        std::ostringstream screen;
-        screen << "screen " << runtime_.screen.Width << ' ' << runtime_.screen.Height;
-        record_.write_line(screen.str());
-        recorded_at_ = runtime_.ticks();
-    }
+    record_.start(runtime_);
     SDL_StartTextInput();
 }
 

@@ -70,8 +70,7 @@ private:
     std::optional<DrawList> drawn_; // what the canvas shows now, if known
     std::string title_;
     PlayerInput input_;
-    LineFile record_;
-    int64_t recorded_at_ = 0;
+    Recording record_;
 };
 
 } // namespace zr::sdl

@@ -68,19 +68,8 @@ Desktop::~Desktop() {
     windows_.clear();
 }
 
-// A recording is a script: the seed and display first, then every input
-// with the ticks that passed before it, so a replay is the same run. Time
-// spent paused passes no ticks, so it adds no wait.
 void Desktop::record(driver::Command command) {
-    if (!record_.is_open()) return;
-    if (runtime_.ticks() > recorded_at_) {
-        driver::Command wait;
-        wait.verb = driver::Verb::Wait;
-        wait.ticks = runtime_.ticks() - recorded_at_;
-        record_.write_line(driver::format_command(wait));
-        recorded_at_ = runtime_.ticks();
-    }
-    record_.write_line(driver::format_command(command));
+    record_.input(command, runtime_.ticks());
 }
 
 Desktop::Window* Desktop::window_of(Uint32 window_id) {
@@ -387,15 +376,7 @@ void Desktop::run(const std::vector<driver::Command>& script,
     auto start = [&] {
         if (session_.started()) return;
         session_.start();
-        if (record_.is_open()) {
-            record_.write_line("seed " + std::to_string(runtime_.clock_seed()));
-            // Six significant digits, as the recordings have always had.
-            char screen[64];
-            std::snprintf(screen, sizeof screen, "screen %g %g", static_cast<double>(runtime_.screen.Width),
-                          static_cast<double>(runtime_.screen.Height));
-            record_.write_line(screen);
-            recorded_at_ = runtime_.ticks();
-        }
+        record_.start(runtime_);
     };
     size_t next_line = 0;
     int64_t resume_at = 0; // the tick at which the script's next line runs
@@ -482,7 +463,6 @@ void Desktop::run(const std::vector<driver::Command>& script,
         Uint64 now = SDL_GetPerformanceCounter();
         if (now > next_tick + tick_length) next_tick = now + tick_length;
     }
-    // The last check that the recording reached its file whole.
     record_.close();
 }
 

@@ -71,8 +71,7 @@ private:
     Sound* sound_;
     DesktopOptions options_;
     std::vector<std::unique_ptr<Window>> windows_;
-    LineFile record_;
-    int64_t recorded_at_ = 0;
+    Recording record_;
     SurfacePtr icon_;
     bool first_frame_noted_ = false;
     bool fullscreen_ = false;

@@ -3,11 +3,35 @@
 #include "frontend/PlayerInput.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "frontend/Controllers.h"
 #include "runtime/KeyCodes.h"
 
 namespace zr::sdl {
+
+void Recording::start(const Runtime& runtime) {
+    if (!file_.is_open()) return;
+    file_.write_line("seed " + std::to_string(runtime.clock_seed()));
+    // Six significant digits, as the recordings have always had.
+    char screen[64];
+    std::snprintf(screen, sizeof screen, "screen %g %g", static_cast<double>(runtime.screen.Width),
+                  static_cast<double>(runtime.screen.Height));
+    file_.write_line(screen);
+    recorded_at_ = runtime.ticks();
+}
+
+void Recording::input(const driver::Command& command, int64_t ticks) {
+    if (!file_.is_open()) return;
+    if (ticks > recorded_at_) {
+        driver::Command wait;
+        wait.verb = driver::Verb::Wait;
+        wait.ticks = ticks - recorded_at_;
+        file_.write_line(driver::format_command(wait));
+        recorded_at_ = ticks;
+    }
+    file_.write_line(driver::format_command(command));
+}
 
 uint32_t clock_seed() {
     return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -14,8 +14,10 @@
 
 #include "driver/Script.h"
 #include "frontend/DrawList.h"
+#include "frontend/Files.h"
 #include "frontend/Sound.h"
 #include "runtime/Form.h"
+#include "runtime/Runtime.h"
 
 namespace zr::sdl {
 
@@ -33,6 +35,25 @@ struct FormInput {
     // A point of the window, in physical pixels, as twips of the form's
     // client area.
     Single to_twips(int x, int y, Single& ty) const;
+};
+
+// The session as a script, written as it is played: the seed and the
+// display the game starts with, then every input with the ticks that passed
+// before it, so a replay is the same run. Time spent paused passes no
+// ticks, so it adds no wait.
+class Recording {
+public:
+    // Nothing is recorded unless a file is opened.
+    void open(const std::string& path) { file_.open(path); }
+    // The first lines, as the game starts.
+    void start(const Runtime& runtime);
+    void input(const driver::Command& command, int64_t ticks);
+    // The last check that the recording reached its file whole.
+    void close() { file_.close(); }
+
+private:
+    LineFile file_;
+    int64_t recorded_at_ = 0;
 };
 
 class PlayerInput {

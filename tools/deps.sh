@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the game's build, tests and
-# benchmarks need and this machine lacks. Does nothing when all is there.
+# benchmarks need and this machine lacks, and any other packages named
+# (the web build's, say). Does nothing when all is there.
+#   tools/deps.sh [--test] [PACKAGE...]
 set -euo pipefail
+test=0
+if [ "${1:-}" = "--test" ]; then
+  test=1
+  shift
+fi
 
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev libgif-dev libpng-dev fonts-liberation2 libxdamage-dev
   nlohmann-json3-dev libgtest-dev
 )
-if [ "${1:-}" = "--test" ]; then
+if [ "$test" = 1 ]; then
   # The end-to-end checks open real windows on a virtual display, press
   # keys and click there, and take screenshots.
   packages+=(xvfb xauth xdotool x11-utils openbox imagemagick python3)
   # The installed game's checks: its metadata, manual and Debian package.
   packages+=(desktop-file-utils appstream groff man-db dpkg-dev file)
 fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
