@@ -11,6 +11,9 @@
 #   ZORBULON_WEB_CACHE   where prefixes live (default: the user's cache folder)
 #   JOBS                 parallel compile jobs (default: 2)
 set -euo pipefail
+# A command that fails stops the script; this says which, as some fail
+# without a word.
+trap 'echo "${BASH_SOURCE[0]}: line $LINENO: a command failed (status $?)" >&2' ERR
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/env.sh"
@@ -43,7 +46,7 @@ for s in $(printf '%s\n' "${!sources[@]}" | sort); do
   [ -n "$v" ] || { echo "build-deps: no version of ${sources[$s]} known to apt (run apt-get update)" >&2; exit 1; }
   versions+="$s=$v "
 done
-emcc_version=$(emcc --version 2>/dev/null | head -1)
+emcc_version=$(emcc --version | sed -n 1p)
 gtest_version=$(dpkg-query -W -f='${Version}' libgtest-dev)
 json_version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
 key=$( { cat "${BASH_SOURCE[0]}" "$here/env.sh"; echo "$versions $emcc_version gtest=$gtest_version json=$json_version"; } |
@@ -117,7 +120,7 @@ fetch() { # fetch SOURCE=VERSION
   return 1
 }
 (cd "$work/src" && for sv in $versions; do fetch "$sv"; done)
-srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
+srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | sed -n 1p; }
 
 # --- emscripten's library cache is read-only in Debian's package: it gets
 # a copy it may add to (env.sh points EM_CACHE there).

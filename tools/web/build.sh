@@ -5,6 +5,9 @@
 #   python3 -m http.server -d build-web/site 8000
 # and open http://127.0.0.1:8000/ (add ?seed=N to fix the random source).
 set -euo pipefail
+# A command that fails stops the script; this says which, as some fail
+# without a word.
+trap 'echo "${BASH_SOURCE[0]}: line $LINENO: a command failed (status $?)" >&2' ERR
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${1:-build-web}
 

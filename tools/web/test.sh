@@ -3,6 +3,9 @@
 # headless tests under node from the web build, then plays the page in
 # headless Chromium. Screenshots go to build-web/browser-shots/.
 set -euo pipefail
+# A command that fails stops the script; this says which, as some fail
+# without a word.
+trap 'echo "${BASH_SOURCE[0]}: line $LINENO: a command failed (status $?)" >&2' ERR
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 started=$SECONDS
 bash tools/web/deps.sh --test
