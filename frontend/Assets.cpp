@@ -30,13 +30,13 @@ Assets::~Assets() {
 void Assets::decode_in_background(std::vector<Wanted> pictures) {
     if (pictures_decoding_.joinable()) pictures_decoding_.join();
     decoded_.clear();
-    for (Wanted& wanted : pictures)
-        decoded_.push_back({std::move(wanted), nullptr, std::nullopt});
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // The web page's build has no threads: the pictures are decoded when
     // they are drawn.
-    decoded_.clear();
+    static_cast<void>(pictures);
 #else
+    for (Wanted& wanted : pictures)
+        decoded_.push_back({std::move(wanted), nullptr, std::nullopt});
     pictures_decoding_ = std::thread([this] {
         for (Decoded& d : decoded_) {
             try {
@@ -83,19 +83,6 @@ void Assets::wait_for_fonts() {
     if (!fonts_loading_.joinable()) return;
     fonts_loading_.join();
     if (fonts_error_) throw *fonts_error_;
-}
-
-void Assets::verify(const std::vector<std::string>& pictures) const {
-    // Decoding small still reads every byte of a JPEG. GIFs were run
-    // through their decoder by the check.
-    for (const auto& name : pictures) {
-        std::vector<uint8_t> bytes;
-        std::string why;
-        if (read_regular_file(dir_ + "/" + name, bytes, why) &&
-            kind_of(bytes.data(), bytes.size()) == PictureKind::Gif)
-            continue;
-        picture(name, 1, 1);
-    }
 }
 
 namespace {
@@ -284,24 +271,18 @@ bool opaque(const SDL_Surface* s) {
     return true;
 }
 
-} // namespace
-
-SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
-    for (auto d = decoded_.begin(); d != decoded_.end(); ++d) {
-        if (d->wanted.name != name || d->wanted.width != width || d->wanted.height != height) continue;
-        if (pictures_decoding_.joinable()) pictures_decoding_.join();
-        Decoded handed = std::move(*d);
-        decoded_.erase(d);
-        if (handed.error) throw *handed.error;
-        return std::move(handed.picture);
-    }
-    return decode(name, width, height);
+// A picture file's bytes; one that cannot be read stops the game with its
+// name and the reason.
+std::vector<uint8_t> read_picture(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!read_regular_file(path, bytes, why, 64 << 20)) failed(path, why);
+    return bytes;
 }
 
-SurfacePtr Assets::decode(const std::string& name, int width, int height) const {
-    std::string path = dir_ + "/" + name, why;
-    std::vector<uint8_t> bytes;
-    if (!read_regular_file(path, bytes, why, 64 << 20)) failed(path, why);
+// The picture in a file's bytes, decoded and scaled to the size given (0 x
+// 0: its own). The bytes are let go before the scaling.
+SurfacePtr decode(const std::string& path, std::vector<uint8_t> bytes, int width, int height) {
     SurfacePtr loaded;
     switch (kind_of(bytes.data(), bytes.size())) {
     case PictureKind::Jpeg:
@@ -332,8 +313,6 @@ SurfacePtr Assets::decode(const std::string& name, int width, int height) const 
     return picture;
 }
 
-namespace {
-
 // What marks a kept picture: the size asked for, and the length and a hash
 // of the file it was decoded from.
 std::string kept_mark(const std::vector<uint8_t>& file, int width, int height) {
@@ -345,12 +324,35 @@ std::string kept_mark(const std::vector<uint8_t>& file, int width, int height) {
 
 } // namespace
 
+SurfacePtr Assets::picture(const std::string& name, int width, int height) const {
+    for (auto d = decoded_.begin(); d != decoded_.end(); ++d) {
+        if (d->wanted.name != name || d->wanted.width != width || d->wanted.height != height) continue;
+        if (pictures_decoding_.joinable()) pictures_decoding_.join();
+        Decoded handed = std::move(*d);
+        decoded_.erase(d);
+        if (handed.error) throw *handed.error;
+        return std::move(handed.picture);
+    }
+    const std::string path = dir_ + "/" + name;
+    return decode(path, read_picture(path), width, height);
+}
+
+void Assets::verify(const std::vector<std::string>& pictures) const {
+    // Decoding small still reads every byte of a JPEG. GIFs were run
+    // through their decoder by the check.
+    for (const auto& name : pictures) {
+        const std::string path = dir_ + "/" + name;
+        std::vector<uint8_t> bytes = read_picture(path);
+        if (kind_of(bytes.data(), bytes.size()) != PictureKind::Gif) decode(path, std::move(bytes), 1, 1);
+    }
+}
+
 SurfacePtr Assets::decode_or_reuse(const std::string& name, int width, int height) const {
+    const std::string path = dir_ + "/" + name;
     const std::string kept = name.find('/') == std::string::npos ? cache_file("pictures/" + name) : "";
-    std::vector<uint8_t> file, bytes;
+    std::vector<uint8_t> file = read_picture(path), bytes;
     std::string why;
-    if (kept.empty() || !read_regular_file(dir_ + "/" + name, file, why, 64 << 20))
-        return decode(name, width, height);
+    if (kept.empty()) return decode(path, std::move(file), width, height);
     // The mark, then the picture's width, height and whether it is
     // opaque, then its ARGB pixels row after row.
     const std::string mark = kept_mark(file, width, height);
@@ -365,7 +367,7 @@ SurfacePtr Assets::decode_or_reuse(const std::string& name, int width, int heigh
             const size_t at = static_cast<size_t>(end - bytes.data()) + 1;
             const size_t row = static_cast<size_t>(w) * 4;
             if (bytes.size() - at == row * static_cast<size_t>(h)) {
-                SurfacePtr picture = blank(w, h, dir_ + "/" + name);
+                SurfacePtr picture = blank(w, h, path);
                 for (int y = 0; y < h; ++y)
                     std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch,
                                 bytes.data() + at + y * row, row);
@@ -375,7 +377,7 @@ SurfacePtr Assets::decode_or_reuse(const std::string& name, int width, int heigh
         }
     }
     bytes = {};
-    SurfacePtr picture = decode(name, width, height);
+    SurfacePtr picture = decode(path, std::move(file), width, height);
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetSurfaceBlendMode(picture.get(), &mode);
     std::string text = mark + std::to_string(picture->w) + " " + std::to_string(picture->h) + " " +

@@ -81,7 +81,6 @@ private:
         std::optional<AssetError> error;
     };
     mutable std::vector<Decoded> decoded_;
-    SurfacePtr decode(const std::string& name, int width, int height) const;
     SurfacePtr decode_or_reuse(const std::string& name, int width, int height) const;
     struct Face {
         FontPtr font;
