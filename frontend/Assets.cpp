@@ -40,7 +40,7 @@ void Assets::decode_in_background(std::vector<Wanted> pictures) {
     pictures_decoding_ = std::thread([this] {
         for (Decoded& d : decoded_) {
             try {
-                d.picture = decode_or_reuse(d.wanted.name, d.wanted.width, d.wanted.height);
+                d.picture = kept_picture(d.wanted.name, d.wanted.width, d.wanted.height);
             } catch (const AssetError& e) {
                 d.error = e;
             }
@@ -50,7 +50,11 @@ void Assets::decode_in_background(std::vector<Wanted> pictures) {
 }
 
 void Assets::check(const std::vector<std::string>& pictures) const {
-    check_pictures(dir_, pictures);
+    for (const auto& name : pictures) {
+        const std::string path = dir_ + "/" + name;
+        std::vector<uint8_t> file = read_picture_file(path);
+        if (!known_good(name, file)) check_picture(path, file);
+    }
 }
 
 void Assets::load_fonts() {
@@ -313,12 +317,16 @@ SurfacePtr decode(const std::string& path, std::vector<uint8_t> bytes, int width
     return picture;
 }
 
+// A picture file's length and a hash of its bytes.
+std::string file_mark(const std::vector<uint8_t>& file) {
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    return std::to_string(file.size()) + " " + std::to_string(std::hash<std::string_view>{}(bytes));
+}
+
 // What marks a kept picture: the size asked for, and the length and a hash
 // of the file it was decoded from.
 std::string kept_mark(const std::vector<uint8_t>& file, int width, int height) {
-    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-    return "zorbulon picture 1\n" + std::to_string(file.size()) + " " +
-           std::to_string(std::hash<std::string_view>{}(bytes)) + " " + std::to_string(width) + " " +
+    return "zorbulon picture 1\n" + file_mark(file) + " " + std::to_string(width) + " " +
            std::to_string(height) + "\n";
 }
 
@@ -337,17 +345,54 @@ SurfacePtr Assets::picture(const std::string& name, int width, int height) const
     return decode(path, read_picture(path), width, height);
 }
 
+// The list of files known good: a first line, then "LENGTH HASH NAME" for
+// each. Anything else in its place is taken as an empty list.
+namespace {
+
+const std::string known_good_header = "zorbulon checked 1\n";
+
+std::string known_good_line(const std::string& name, const std::vector<uint8_t>& file) {
+    return file_mark(file) + " " + name + "\n";
+}
+
+} // namespace
+
+bool Assets::known_good(const std::string& name, const std::vector<uint8_t>& file) const {
+    if (!known_good_) {
+        known_good_.emplace();
+        std::vector<uint8_t> bytes;
+        std::string why;
+        const std::string list = cache_file("pictures/checked");
+        if (!list.empty() && read_regular_file(list, bytes, why, 1 << 20) &&
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                .starts_with(known_good_header))
+            known_good_->assign(bytes.begin(), bytes.end());
+    }
+    // Each line follows the one before's end.
+    std::string line = known_good_line(name, file);
+    line.insert(line.begin(), '\n');
+    return known_good_->find(line) != std::string::npos;
+}
+
 void Assets::verify(const std::vector<std::string>& pictures) const {
-    // Decoding small still reads every byte of a JPEG. GIFs were run
-    // through their decoder by the check.
+    std::string checked = known_good_header;
     for (const auto& name : pictures) {
         const std::string path = dir_ + "/" + name;
-        std::vector<uint8_t> bytes = read_picture(path);
-        if (kind_of(bytes.data(), bytes.size()) != PictureKind::Gif) decode(path, std::move(bytes), 1, 1);
+        std::vector<uint8_t> file = read_picture(path);
+        const std::string line = known_good_line(name, file);
+        // GIFs were run through their decoder by the check. Decoding small
+        // still reads every byte of a JPEG.
+        if (kind_of(file.data(), file.size()) != PictureKind::Gif && !known_good(name, file))
+            decode(path, std::move(file), 1, 1);
+        checked += line;
+    }
+    if (checked != *known_good_) {
+        if (const std::string list = cache_file("pictures/checked"); !list.empty()) keep_in_cache(list, checked);
+        known_good_ = std::move(checked);
     }
 }
 
-SurfacePtr Assets::decode_or_reuse(const std::string& name, int width, int height) const {
+SurfacePtr Assets::kept_picture(const std::string& name, int width, int height) const {
     const std::string path = dir_ + "/" + name;
     const std::string kept = name.find('/') == std::string::npos ? cache_file("pictures/" + name) : "";
     std::vector<uint8_t> file = read_picture(path), bytes;

@@ -25,7 +25,8 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // Checks every picture named, as check_pictures does.
+    // Checks every picture named, as check_pictures does, but for the files
+    // known good (see verify).
     void check(const std::vector<std::string>& pictures) const;
     // Finds and opens the regular and bold faces: what drawing text needs.
     void load_fonts();
@@ -35,7 +36,10 @@ public:
     // first used, or by load_fonts().
     void load_fonts_in_background(const std::vector<Font>& fonts = {{8.25f, false}, {8.25f, true}});
     // Reads every picture named through, so that a broken file stops the
-    // game at start rather than in the middle of play.
+    // game at start rather than in the middle of play. The files that came
+    // through are listed in the cache folder (pictures/checked) with their
+    // length and a hash: while a file still matches its line, it is the
+    // very file that decoded cleanly before, and is not decoded again.
     void verify(const std::vector<std::string>& pictures) const;
 
     // The picture scaled to the size it is shown at, with a filter that
@@ -59,6 +63,9 @@ public:
         int width = 0, height = 0;
     };
     void decode_in_background(std::vector<Wanted> pictures);
+    // The picture at this size, read back from the cache folder as the
+    // pictures decoded ahead are, or decoded and kept there.
+    SurfacePtr kept_picture(const std::string& name, int width, int height) const;
 
     // The face at the font's size; it stays at that size until the next
     // call asks for another.
@@ -69,6 +76,10 @@ private:
     TTF_Font* open_face(const Font& font);
 
     std::string dir_;
+    // The list of picture files known good, as read from the cache folder
+    // at the first check.
+    mutable std::optional<std::string> known_good_;
+    bool known_good(const std::string& name, const std::vector<uint8_t>& file) const;
     FontFinder font_finder_;
     std::thread fonts_loading_;
     std::optional<AssetError> fonts_error_;
@@ -81,7 +92,6 @@ private:
         std::optional<AssetError> error;
     };
     mutable std::vector<Decoded> decoded_;
-    SurfacePtr decode_or_reuse(const std::string& name, int width, int height) const;
     struct Face {
         FontPtr font;
         int size = 0; // quarter points

@@ -52,10 +52,11 @@ Desktop::Desktop(driver::Session& session, Assets& assets, Sound* sound, Desktop
 
 // A window icon is shown small; 64 pixels square is plenty. It is read
 // after the first frame, which does not need it, and the game runs without
-// it if it is missing.
+// it if it is missing. Like the windows' pictures, it is kept in the cache
+// folder at that size.
 void Desktop::load_icon() {
     try {
-        icon_ = assets_.picture("icon.png", 64, 64);
+        icon_ = assets_.kept_picture("icon.png", 64, 64);
     } catch (const AssetError&) {
         icon_.reset();
     }

@@ -156,17 +156,25 @@ GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path) 
     }
 }
 
+void check_picture(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (std::string fault = picture_fault(bytes); !fault.empty())
+        throw AssetError("cannot load picture " + path + ": " + fault);
+    // A GIF has no end marker worth the name, but it is small and its
+    // decoder quick: a damaged one is refused with giflib's reason.
+    if (kind_of(bytes.data(), bytes.size()) == PictureKind::Gif) read_gif(bytes, path);
+}
+
+std::vector<uint8_t> read_picture_file(const std::string& path) {
+    std::string why;
+    std::vector<uint8_t> bytes;
+    if (!read_regular_file(path, bytes, why)) throw AssetError("cannot load picture " + path + ": " + why);
+    return bytes;
+}
+
 void check_pictures(const std::string& dir, const std::vector<std::string>& pictures) {
     for (const auto& name : pictures) {
-        std::string path = dir + "/" + name, why;
-        std::vector<uint8_t> bytes;
-        if (!read_regular_file(path, bytes, why))
-            throw AssetError("cannot load picture " + path + ": " + why);
-        if (std::string fault = picture_fault(bytes); !fault.empty())
-            throw AssetError("cannot load picture " + path + ": " + fault);
-        // A GIF has no end marker worth the name, but it is small and its
-        // decoder quick: a damaged one is refused with giflib's reason.
-        if (kind_of(bytes.data(), bytes.size()) == PictureKind::Gif) read_gif(bytes, path);
+        const std::string path = dir + "/" + name;
+        check_picture(path, read_picture_file(path));
     }
 }
 

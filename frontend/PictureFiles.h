@@ -47,5 +47,10 @@ GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path);
 // or BMP is decoded, so it is quick enough for every run, headless ones
 // included. Throws AssetError.
 void check_pictures(const std::string& dir, const std::vector<std::string>& pictures);
+// The same check of one picture file's bytes, read from path.
+void check_picture(const std::string& path, const std::vector<uint8_t>& bytes);
+// A picture file's bytes; one that cannot be read throws AssetError with
+// its name and the reason.
+std::vector<uint8_t> read_picture_file(const std::string& path);
 
 } // namespace zr::sdl

@@ -188,3 +188,58 @@ TEST_F(Kept, PicturesAreKeptAtTheirShownSizeUntilTheirFileChanges) {
         EXPECT_EQ(shown(name, w + 1, h), decoded(name, w + 1, h));
     }
 }
+
+// The files that came through their decoder are listed, and a file that
+// still matches its line is taken as good without being decoded again;
+// any change to it has it checked and decoded afresh.
+TEST_F(Kept, PicturesKnownGoodAreNotDecodedAgainUntilTheirFileChanges) {
+    const fs::path assets = root_ / "assets", list = root_ / "cache" / "zorbulon" / "pictures" / "checked";
+    fs::create_directories(assets);
+    const std::vector<std::string> names = {"banana.gif", "emblem.jpg", "icon.png"};
+    for (const std::string& name : names)
+        fs::copy_file(fs::path(ZORBULON_ASSET_DIR) / name, assets / name);
+    auto start = [&] {
+        // What a start does: the check, then every picture read through.
+        zr::sdl::Assets a(assets.string());
+        a.check(names);
+        a.verify(names);
+    };
+    auto fails_on = [&](const std::string& name) {
+        try {
+            start();
+        } catch (const zr::sdl::AssetError& e) {
+            return std::string(e.what()).find((assets / name).string()) != std::string::npos;
+        }
+        return false;
+    };
+    start();
+    const std::string good = read(list);
+    for (const std::string& name : names)
+        EXPECT_NE(good.find(" " + name + "\n"), std::string::npos) << name;
+
+    // The PNG's middle is wiped: its header and end are whole, so only
+    // decoding it finds the fault.
+    const std::string whole = read(assets / "icon.png");
+    std::string wiped = whole;
+    std::fill(wiped.begin() + 2000, wiped.end() - 2000, '\xFF');
+    write(assets / "icon.png", wiped);
+    EXPECT_TRUE(fails_on("icon.png"));
+
+    // Listed as good, the same file is taken at its word: the list is what
+    // is read.
+    const std::string_view bytes(wiped);
+    const std::string forged = std::to_string(wiped.size()) + " " +
+                               std::to_string(std::hash<std::string_view>{}(bytes)) + " icon.png\n";
+    write(list, good + forged);
+    EXPECT_FALSE(fails_on("icon.png"));
+
+    // A list that is not one is read as empty, and written again whole.
+    write(assets / "icon.png", whole);
+    write(list, "not a list\n" + forged);
+    start();
+    EXPECT_EQ(read(list), good);
+
+    // A GIF is run through its decoder by the check, cut short or not.
+    write(assets / "banana.gif", read(assets / "banana.gif").substr(0, 3000) + ";");
+    EXPECT_TRUE(fails_on("banana.gif"));
+}
