@@ -1,5 +1,5 @@
-// The drawing half of zorbulon, loaded by the program only when something
-// is drawn: the game in its windows, or a headless run that takes
+// The drawing half of zorbulon, which the program hands over to only when
+// something is drawn: the game in its windows, or a headless run that takes
 // snapshots. It runs the whole program from the command line again.
 #include <SDL.h>
 #include <malloc.h>
@@ -16,6 +16,10 @@
 #include "frontend/Snapshot.h"
 #include "frontend/Sound.h"
 #include "program/Start.h"
+
+#ifndef ZORBULON_DATA_FROM_SDL
+#define ZORBULON_DATA_FROM_SDL "../../share/zorbulon"
+#endif
 
 namespace {
 
@@ -52,7 +56,7 @@ int run(int argc, char** argv) {
             zr::program::check_script(options, headless ? zr::program::headless_keeps : SIZE_MAX, script))
         return *status;
     const bool draws = !headless || script.snapshots; // headless runs draw only for snapshot lines
-    if (auto status = zr::program::find_data(options)) return *status;
+    if (auto status = zr::program::find_data(options, ZORBULON_DATA_FROM_SDL)) return *status;
 
     // Headless runs need no display and no sound card: pictures and text
     // are drawn into memory only when a script asks for a snapshot.
@@ -195,8 +199,7 @@ int run(int argc, char** argv) {
 
 } // namespace
 
-// What the program calls once it has loaded this module.
-extern "C" __attribute__((visibility("default"))) int zorbulon_sdl_main(int argc, char** argv) {
+int main(int argc, char** argv) {
     // The windows and the sound are let go on the way out of run, before a
     // fault is said.
     return zr::program::run_reporting_faults(run, argc, argv);

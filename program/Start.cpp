@@ -11,9 +11,6 @@
 
 #include "program/DataDir.h"
 
-#ifndef ZORBULON_DATA_FROM_BIN
-#define ZORBULON_DATA_FROM_BIN "../share/zorbulon"
-#endif
 #ifndef ZORBULON_VERSION
 #define ZORBULON_VERSION "0"
 #endif
@@ -176,9 +173,9 @@ std::string program_dir() {
     return dir.substr(0, dir.rfind('/') + 1);
 }
 
-std::optional<std::string> find_data_quietly(Options& options) {
+std::optional<std::string> find_data_quietly(Options& options, const std::string& data_from_here) {
     if (options.asset_dir.empty()) {
-        const auto search = find_data_dir(program_dir(), ZORBULON_DATA_FROM_BIN);
+        const auto search = find_data_dir(program_dir(), data_from_here);
         if (!search.found) return data_dir_not_found(search);
         options.asset_dir = *search.found;
     }
@@ -186,8 +183,8 @@ std::optional<std::string> find_data_quietly(Options& options) {
     return std::nullopt;
 }
 
-std::optional<int> find_data(Options& options) {
-    if (auto why = find_data_quietly(options)) {
+std::optional<int> find_data(Options& options, const std::string& data_from_here) {
+    if (auto why = find_data_quietly(options, data_from_here)) {
         say("zorbulon: " + *why + "\n");
         return 1;
     }

@@ -53,12 +53,14 @@ constexpr size_t headless_keeps = 8192;
 // when it cannot be told.
 std::string program_dir();
 
-// Fills in the data folder and the music from the program's own folder
-// when the options do not name them. Returns the exit status when there is
-// no data folder (the reason said), nothing when there is.
-std::optional<int> find_data(Options& options);
+// Fills in the data folder and the music when the options do not name
+// them: the data folder is looked for at data_from_here, its installed
+// place relative to the running executable's folder, then as a build
+// tree's assets link beside it. Returns the exit status when there is no
+// data folder (the reason said), nothing when there is.
+std::optional<int> find_data(Options& options, const std::string& data_from_here);
 // The same, returning what is wrong rather than saying it.
-std::optional<std::string> find_data_quietly(Options& options);
+std::optional<std::string> find_data_quietly(Options& options, const std::string& data_from_here);
 
 // Every picture these forms show (all the screens', say), so all of them
 // are checked at start.

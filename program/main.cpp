@@ -3,10 +3,13 @@
 // A headless run that takes no snapshot needs no SDL at all, and this
 // program links none: it plays the script here, paying only for the game.
 // Everything that draws (the windows, and headless runs with snapshot
-// lines) lives in zorbulon-sdl.so beside it, loaded only then.
-#include <dlfcn.h>
+// lines) is done by its drawing half, the program zorbulon-sdl, which this
+// one hands its process over to only then.
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -19,33 +22,28 @@
 #ifndef ZORBULON_SDL_FROM_BIN
 #define ZORBULON_SDL_FROM_BIN "../lib/zorbulon"
 #endif
+#ifndef ZORBULON_DATA_FROM_BIN
+#define ZORBULON_DATA_FROM_BIN "../share/zorbulon"
+#endif
 
 namespace {
 
 using zr::program::say;
 
 // The drawing half of the program, from its installed place relative to
-// this program, or from beside it in a build tree; it runs the whole
-// program again from the command line.
-int run_with_sdl(int argc, char** argv) {
-    const std::string dir = zr::program::program_dir(), name = "zorbulon-sdl.so";
+// this program, or from beside it in a build tree. It takes this process
+// over with the same command line and runs the whole program again, so
+// nothing of this program stays in memory beside the windows.
+int run_with_sdl(char** argv) {
+    const std::string dir = zr::program::program_dir(), name = "zorbulon-sdl";
     if (dir.empty()) {
         say("zorbulon: cannot load the game's windows and drawing: the program's own folder is unknown\n");
         return 1;
     }
     std::string tried;
-    // Bound lazily: the module is linked against exactly the libraries it
-    // names, and resolving every one of their functions up front would
-    // cost each start more than a millisecond before the title shows.
     for (const std::string& path : {dir + ZORBULON_SDL_FROM_BIN "/" + name, dir + name}) {
-        if (void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
-            using Main = int (*)(int, char**);
-            auto sdl_main = reinterpret_cast<Main>(dlsym(module, "zorbulon_sdl_main"));
-            if (sdl_main) return sdl_main(argc, argv);
-            tried += std::string("\n  ") + dlerror();
-        } else {
-            tried += std::string("\n  ") + dlerror();
-        }
+        execv(path.c_str(), argv);
+        tried += "\n  " + path + ": " + std::strerror(errno);
     }
     say("zorbulon: cannot load the game's windows and drawing:" + tried + "\n");
     return 1;
@@ -78,7 +76,7 @@ private:
 int run(int argc, char** argv) {
     zr::program::Options options;
     if (auto status = zr::program::parse_options(argc, argv, options)) return *status;
-    if (!options.headless) return run_with_sdl(argc, argv);
+    if (!options.headless) return run_with_sdl(argv);
 
     // Headless: no display, no sound card, no font and no picture decoded
     // unless the script takes a snapshot. The pictures are still checked,
@@ -89,7 +87,7 @@ int run(int argc, char** argv) {
     // wrong is said in the order the program has always said it: the
     // script's lines, the data folder, the pictures, then the play.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    std::optional<std::string> no_data = zr::program::find_data_quietly(options);
+    std::optional<std::string> no_data = zr::program::find_data_quietly(options, ZORBULON_DATA_FROM_BIN);
     std::optional<zr::driver::Session> session;
     std::optional<PictureCheck> pictures;
     struct PicturesBroken {};
@@ -107,7 +105,7 @@ int run(int argc, char** argv) {
     if (auto status = zr::program::check_script(options, zr::program::headless_keeps, script)) return *status;
     if (script.snapshots) {
         pictures.reset();
-        return run_with_sdl(argc, argv);
+        return run_with_sdl(argv);
     }
     if (no_data) {
         say("zorbulon: " + *no_data + "\n");

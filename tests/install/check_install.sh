@@ -42,6 +42,17 @@ PY
   ok "$1 plays to the final score, with its data from $2"
 }
 
+# draws_a_snapshot ZORBULON: from /, a headless run that takes a snapshot of
+# the title, which the program's drawing half takes over: it must be found
+# beside the program and find the pictures from its own folder.
+draws_a_snapshot() {
+  printf 'snapshot %s/title.png\n' "$tmp" >"$tmp/snapshot.script"
+  rm -f "$tmp/title.png"
+  (cd / && timeout 60 "$1" --headless --script "$tmp/snapshot.script") || fail "$1 could not draw a snapshot"
+  [ "$(head -c 4 "$tmp/title.png" | tail -c 3)" = PNG ] || fail "$1 wrote no snapshot"
+  ok "$1 draws a snapshot through its drawing half"
+}
+
 # opens_a_window ZORBULON: the title screen in a real window on a virtual
 # display; the game then quits as the window manager asks it to.
 opens_a_window() {
@@ -90,15 +101,16 @@ validates() {
 # 1. Installed with a prefix, then moved: it still finds its data.
 timeout 120 cmake --install "$build" --prefix "$tmp/prefix" --strip >/dev/null
 validates "$tmp/prefix"
-sdl_module=$(find "$tmp/prefix/lib" -name zorbulon-sdl.so)
-[ -n "$sdl_module" ] || fail "no zorbulon-sdl.so installed under $tmp/prefix/lib"
+sdl_half=$(find "$tmp/prefix/lib" -name zorbulon-sdl -type f -perm -u+x)
+[ -n "$sdl_half" ] || fail "no zorbulon-sdl program installed under $tmp/prefix/lib"
 for path in "$src" "$build"; do
-  ! grep -qF "$path" "$tmp/prefix/bin/zorbulon" "$sdl_module" || fail "the installed program holds the path $path"
+  ! grep -qF "$path" "$tmp/prefix/bin/zorbulon" "$sdl_half" || fail "the installed program holds the path $path"
 done
 ok "no path of this machine is compiled into the installed program"
 mkdir -p "$tmp/moved"
 mv "$tmp/prefix" "$tmp/moved/elsewhere"
 plays_to_the_end "$tmp/moved/elsewhere/bin/zorbulon" "$tmp/moved/elsewhere/share/zorbulon"
+draws_a_snapshot "$tmp/moved/elsewhere/bin/zorbulon"
 opens_a_window "$tmp/moved/elsewhere/bin/zorbulon"
 
 # 2. Installed with DESTDIR, as a packager stages it.
@@ -119,7 +131,7 @@ for f in usr/bin/zorbulon usr/share/zorbulon/emblem.jpg usr/share/zorbulon/music
   usr/share/doc/zorbulon/LICENSE; do
   grep -q " \./$f\$" "$tmp/contents" || fail "the package lacks /$f"
 done
-grep -qE " \./usr/lib/(.*/)?zorbulon/zorbulon-sdl\.so\$" "$tmp/contents" || fail "the package lacks zorbulon-sdl.so"
+grep -qE "^-rwx.* \./usr/lib/(.*/)?zorbulon/zorbulon-sdl\$" "$tmp/contents" || fail "the package lacks zorbulon-sdl"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 fonts-liberation2; do
   grep -qE "(^|, )$lib( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
@@ -128,6 +140,7 @@ done
 ok "$(basename "$deb"): Depends: $depends"
 dpkg-deb -x "$deb" "$tmp/unpacked"
 plays_to_the_end "$tmp/unpacked/usr/bin/zorbulon" "$tmp/unpacked/usr/share/zorbulon"
+draws_a_snapshot "$tmp/unpacked/usr/bin/zorbulon"
 
 # 4. Installed for real with apt-get, on a machine that may be changed.
 if [ "${ZORBULON_APT_INSTALL:-}" = 1 ]; then
@@ -153,6 +166,7 @@ timeout 1200 nice cmake --build "$tmp/notest" -j"$(nproc)" >"$tmp/notest.log" 2>
 [ ! -e "$tmp/notest/zorbulon_bench" ] || fail "the build without tests built the benchmark"
 DESTDIR="$tmp/games" timeout 120 cmake --install "$tmp/notest" >/dev/null
 plays_to_the_end "$tmp/games/usr/games/zorbulon" "$tmp/games/usr/share/games/zorbulon"
+draws_a_snapshot "$tmp/games/usr/games/zorbulon"
 ok "builds without GoogleTest or the benchmark; installs into games and share/games"
 
 echo "all install checks passed"
