@@ -4,8 +4,6 @@
 // PNGs and SDL itself for BMPs.
 #include "frontend/Assets.h"
 
-#include <png.h>
-#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "frontend/Files.h"
+#include "frontend/PictureLibraries.h"
 
 namespace zr::sdl {
 
@@ -193,16 +192,19 @@ SurfacePtr scale(SurfacePtr decoded, int w, int h, const std::string& path) {
 // than it is shown: libjpeg-turbo's scaled decoding does most of the
 // shrinking for a fraction of the time and memory of a full decode.
 SurfacePtr decode_jpeg(const std::vector<uint8_t>& bytes, int width, int height, const std::string& path) {
-    std::unique_ptr<void, int (*)(tjhandle)> jpeg(tjInitDecompress(), tjDestroy);
-    if (!jpeg) failed(path, tjGetErrorStr2(nullptr));
+    std::string why;
+    const Turbojpeg* tj = turbojpeg(why);
+    if (!tj) failed(path, why);
+    std::unique_ptr<void, int (*)(tjhandle)> jpeg(tj->tjInitDecompress(), tj->tjDestroy);
+    if (!jpeg) failed(path, tj->tjGetErrorStr2(nullptr));
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(jpeg.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourspace) != 0)
-        failed(path, tjGetErrorStr2(jpeg.get()));
+    if (tj->tjDecompressHeader3(jpeg.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourspace) != 0)
+        failed(path, tj->tjGetErrorStr2(jpeg.get()));
     if (!size_allowed(w, h))
         failed(path,
                "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
     int count = 0, out_w = w, out_h = h;
-    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    const tjscalingfactor* factors = tj->tjGetScalingFactors(&count);
     for (int i = 0; factors && i < count && width > 0 && height > 0; ++i) {
         int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
         if (fw >= width && fh >= height && fw <= w && fw * fh < out_w * out_h) out_w = fw, out_h = fh;
@@ -210,10 +212,10 @@ SurfacePtr decode_jpeg(const std::vector<uint8_t>& bytes, int width, int height,
     SurfacePtr decoded = blank(out_w, out_h, path);
     // A warning (a file cut short, say) still leaves a whole picture, with
     // what is missing filled in; only errors refuse the file.
-    if (tjDecompress2(jpeg.get(), bytes.data(), bytes.size(), static_cast<unsigned char*>(decoded->pixels),
-                      out_w, decoded->pitch, out_h, TJPF_BGRA, 0) != 0 &&
-        tjGetErrorCode(jpeg.get()) != TJERR_WARNING)
-        failed(path, tjGetErrorStr2(jpeg.get()));
+    if (tj->tjDecompress2(jpeg.get(), bytes.data(), bytes.size(), static_cast<unsigned char*>(decoded->pixels),
+                          out_w, decoded->pitch, out_h, TJPF_BGRA, 0) != 0 &&
+        tj->tjGetErrorCode(jpeg.get()) != TJERR_WARNING)
+        failed(path, tj->tjGetErrorStr2(jpeg.get()));
     return decoded;
 }
 
@@ -238,17 +240,20 @@ SurfacePtr decode_gif(const std::vector<uint8_t>& bytes, const std::string& path
 
 // PNGs through libpng, straight to ARGB.
 SurfacePtr decode_png(const std::vector<uint8_t>& bytes, const std::string& path) {
+    std::string why;
+    const Libpng* lp = libpng(why);
+    if (!lp) failed(path, why);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) failed(path, image.message);
-    std::unique_ptr<png_image, void (*)(png_image*)> reading(&image, png_image_free);
+    if (!lp->png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) failed(path, image.message);
+    std::unique_ptr<png_image, void (*)(png_image*)> reading(&image, lp->png_image_free);
     const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
     if (!size_allowed(w, h))
         failed(path,
                "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
     image.format = PNG_FORMAT_BGRA; // ARGB8888 in memory
     SurfacePtr decoded = blank(w, h, path);
-    if (!png_image_finish_read(&image, nullptr, decoded->pixels, decoded->pitch, nullptr))
+    if (!lp->png_image_finish_read(&image, nullptr, decoded->pixels, decoded->pitch, nullptr))
         failed(path, image.message);
     return decoded;
 }

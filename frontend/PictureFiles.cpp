@@ -2,15 +2,13 @@
 // PictureFiles.h.
 #include "frontend/PictureFiles.h"
 
-#include <gif_lib.h>
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "frontend/Files.h"
+#include "frontend/PictureLibraries.h"
 
 namespace zr::sdl {
 
@@ -57,11 +55,14 @@ uint32_t little_endian(const std::vector<uint8_t>& b, size_t at) {
 std::string picture_fault(const std::vector<uint8_t>& bytes) {
     switch (kind_of(bytes.data(), bytes.size())) {
     case PictureKind::Jpeg: {
-        tjhandle jpeg = tjInitDecompress();
+        std::string why;
+        const Turbojpeg* tj = turbojpeg(why);
+        if (!tj) return why;
+        tjhandle jpeg = tj->tjInitDecompress();
         int w = 0, h = 0, subsampling = 0, colourspace = 0;
-        bool header = jpeg && tjDecompressHeader3(jpeg, bytes.data(), bytes.size(), &w, &h, &subsampling,
-                                                  &colourspace) == 0;
-        if (jpeg) tjDestroy(jpeg);
+        bool header = jpeg && tj->tjDecompressHeader3(jpeg, bytes.data(), bytes.size(), &w, &h, &subsampling,
+                                                      &colourspace) == 0;
+        if (jpeg) tj->tjDestroy(jpeg);
         if (!header) return "its JPEG header cannot be read";
         return ends_with_marker(bytes, "\xFF\xD9") ? "" : "the JPEG is cut off";
     }
@@ -85,6 +86,9 @@ std::string picture_fault(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path) {
+    std::string why;
+    const Giflib* gl = giflib(why);
+    if (!gl) picture_failed(path, why);
     struct Reader {
         const std::vector<uint8_t>& bytes;
         size_t at = 0;
@@ -97,32 +101,32 @@ GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path) 
         return static_cast<int>(k);
     };
     int error = 0;
-    auto close = [](GifFileType* gif) {
+    auto close = [gl](GifFileType* gif) {
         int ignored = 0;
-        DGifCloseFile(gif, &ignored);
+        gl->DGifCloseFile(gif, &ignored);
     };
-    std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&reader, read, &error), close);
-    if (!gif) picture_failed(path, GifErrorString(error));
-    auto fail = [&]() { picture_failed(path, GifErrorString(gif->Error)); };
+    std::unique_ptr<GifFileType, decltype(close)> gif(gl->DGifOpen(&reader, read, &error), close);
+    if (!gif) picture_failed(path, gl->GifErrorString(error));
+    auto fail = [&]() { picture_failed(path, gl->GifErrorString(gif->Error)); };
     int transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) fail();
+        if (gl->DGifGetRecordType(gif.get(), &type) == GIF_ERROR) fail();
         if (type == TERMINATE_RECORD_TYPE) picture_failed(path, "no picture in the file");
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail();
+            if (gl->DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail();
             GraphicsControlBlock control{};
             if (code == GRAPHICS_EXT_FUNC_CODE && block &&
-                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                gl->DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
                 transparent = control.TransparentColor;
             while (block)
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail();
+                if (gl->DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail();
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail();
+        if (gl->DGifGetImageDesc(gif.get()) == GIF_ERROR) fail();
         const GifImageDesc& frame = gif->Image;
         const int w = frame.Width, h = frame.Height;
         if (!size_allowed(w, h))
@@ -131,7 +135,7 @@ GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path) 
         if (!colours || !colours->Colors) picture_failed(path, "no colour table");
         std::vector<GifPixelType> indices(static_cast<size_t>(w) * h);
         auto row = [&](int y) {
-            if (DGifGetLine(gif.get(), &indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) fail();
+            if (gl->DGifGetLine(gif.get(), &indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) fail();
         };
         if (frame.Interlace) {
             // Every eighth row from 0, every eighth from 4, every fourth

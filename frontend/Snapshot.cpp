@@ -3,12 +3,11 @@
 // half-written picture behind.
 #include "frontend/Snapshot.h"
 
-#include <png.h>
-
 #include <cmath>
 
 #include "frontend/Files.h"
 #include "frontend/Painter.h"
+#include "frontend/PictureLibraries.h"
 
 namespace zr::sdl {
 
@@ -30,6 +29,9 @@ SurfacePtr render_offscreen(const Form& form, Assets& assets, const PaintState& 
 
 void save_snapshot(const Form& form, Assets& assets, const std::string& png_path, double scale) {
     SurfacePtr surface = render_offscreen(form, assets, {}, scale);
+    std::string why;
+    const Libpng* lp = libpng(why);
+    if (!lp) throw WriteError(png_path, why);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(surface->w);
@@ -37,10 +39,10 @@ void save_snapshot(const Form& form, Assets& assets, const std::string& png_path
     image.format = PNG_FORMAT_BGRA; // ARGB8888 in memory
     // Asked first for the encoded size, then for the picture itself.
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, surface->pixels, surface->pitch, nullptr))
+    if (!lp->png_image_write_to_memory(&image, nullptr, &size, 0, surface->pixels, surface->pitch, nullptr))
         throw WriteError(png_path, image.message);
     std::vector<uint8_t> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, surface->pixels, surface->pitch, nullptr))
+    if (!lp->png_image_write_to_memory(&image, png.data(), &size, 0, surface->pixels, surface->pitch, nullptr))
         throw WriteError(png_path, image.message);
     png.resize(size);
     write_whole_file(png_path, png);

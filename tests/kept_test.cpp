@@ -3,6 +3,7 @@
 // the font files, and the first window's pictures at their shown size.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -242,4 +243,47 @@ TEST_F(Kept, PicturesKnownGoodAreNotDecodedAgainUntilTheirFileChanges) {
     // A GIF is run through its decoder by the check, cut short or not.
     write(assets / "banana.gif", read(assets / "banana.gif").substr(0, 3000) + ";");
     EXPECT_TRUE(fails_on("banana.gif"));
+}
+
+// Once every picture is known good and kept at its shown size, a start
+// decodes nothing and opens neither picture decoder's library. (libpng
+// comes with FreeType anyway.)
+TEST_F(Kept, AStartWithEverythingKeptOpensNoPictureLibrary) {
+    auto opened = [] {
+        const std::string maps = read("/proc/self/maps");
+        for (const char* library : {"libturbojpeg", "libgif"})
+            if (maps.find(library) != std::string::npos) return true;
+        return false;
+    };
+    if (opened()) GTEST_SKIP() << "an earlier test in this process opened them";
+    const fs::path assets = root_ / "assets";
+    fs::create_directories(assets);
+    const std::vector<std::string> names = {"banana.gif", "emblem.jpg", "icon.png"};
+    for (const std::string& name : names)
+        fs::copy_file(fs::path(ZORBULON_ASSET_DIR) / name, assets / name);
+    // What a windowed start does with its pictures.
+    auto start = [&] {
+        zr::sdl::Assets a(assets.string());
+        a.check(names);
+        a.decode_in_background({{"emblem.jpg", 120, 87}});
+        a.picture("emblem.jpg", 120, 87);
+        a.kept_picture("icon.png", 64, 64);
+        a.verify(names);
+    };
+    // The first start, in a process of its own, decodes and keeps them all.
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        try {
+            start();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(opened() ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    start();
+    EXPECT_FALSE(opened());
 }

@@ -133,7 +133,7 @@ for f in usr/bin/zorbulon usr/share/zorbulon/emblem.jpg usr/share/zorbulon/music
 done
 grep -qE "^-rwx.* \./usr/lib/(.*/)?zorbulon/zorbulon-sdl\$" "$tmp/contents" || fail "the package lacks zorbulon-sdl"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 fonts-liberation2; do
+for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libturbojpeg0 libgif7 libfontconfig1 fonts-liberation2; do
   grep -qE "(^|, )$lib( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
