@@ -198,8 +198,9 @@ SurfacePtr decode_jpeg(const std::vector<uint8_t>& bytes, int width, int height,
     std::unique_ptr<void, int (*)(tjhandle)> jpeg(tj->tjInitDecompress(), tj->tjDestroy);
     if (!jpeg) failed(path, tj->tjGetErrorStr2(nullptr));
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (tj->tjDecompressHeader3(jpeg.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourspace) != 0)
-        failed(path, tj->tjGetErrorStr2(jpeg.get()));
+    const int header =
+        tj->tjDecompressHeader3(jpeg.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourspace);
+    if (header != 0) failed(path, tj->tjGetErrorStr2(jpeg.get()));
     if (!size_allowed(w, h))
         failed(path,
                "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
@@ -212,8 +213,9 @@ SurfacePtr decode_jpeg(const std::vector<uint8_t>& bytes, int width, int height,
     SurfacePtr decoded = blank(out_w, out_h, path);
     // A warning (a file cut short, say) still leaves a whole picture, with
     // what is missing filled in; only errors refuse the file.
-    if (tj->tjDecompress2(jpeg.get(), bytes.data(), bytes.size(), static_cast<unsigned char*>(decoded->pixels),
-                          out_w, decoded->pitch, out_h, TJPF_BGRA, 0) != 0 &&
+    if (tj->tjDecompress2(jpeg.get(), bytes.data(), bytes.size(),
+                          static_cast<unsigned char*>(decoded->pixels), out_w, decoded->pitch, out_h,
+                          TJPF_BGRA, 0) != 0 &&
         tj->tjGetErrorCode(jpeg.get()) != TJERR_WARNING)
         failed(path, tj->tjGetErrorStr2(jpeg.get()));
     return decoded;
@@ -245,7 +247,8 @@ SurfacePtr decode_png(const std::vector<uint8_t>& bytes, const std::string& path
     if (!lp) failed(path, why);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!lp->png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) failed(path, image.message);
+    if (!lp->png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        failed(path, image.message);
     std::unique_ptr<png_image, void (*)(png_image*)> reading(&image, lp->png_image_free);
     const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
     if (!size_allowed(w, h))
@@ -392,7 +395,8 @@ void Assets::verify(const std::vector<std::string>& pictures) const {
         checked += line;
     }
     if (checked != *known_good_) {
-        if (const std::string list = cache_file("pictures/checked"); !list.empty()) keep_in_cache(list, checked);
+        if (const std::string list = cache_file("pictures/checked"); !list.empty())
+            keep_in_cache(list, checked);
         known_good_ = std::move(checked);
     }
 }

@@ -42,7 +42,8 @@ void save_snapshot(const Form& form, Assets& assets, const std::string& png_path
     if (!lp->png_image_write_to_memory(&image, nullptr, &size, 0, surface->pixels, surface->pitch, nullptr))
         throw WriteError(png_path, image.message);
     std::vector<uint8_t> png(size);
-    if (!lp->png_image_write_to_memory(&image, png.data(), &size, 0, surface->pixels, surface->pitch, nullptr))
+    if (!lp->png_image_write_to_memory(&image, png.data(), &size, 0, surface->pixels, surface->pitch,
+                                       nullptr))
         throw WriteError(png_path, image.message);
     png.resize(size);
     write_whole_file(png_path, png);

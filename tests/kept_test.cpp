@@ -50,6 +50,15 @@ protected:
         fs::remove_all(root_);
     }
 
+    // A picture folder of the test's own, with copies of these pictures.
+    fs::path assets_with(const std::vector<std::string>& names) {
+        const fs::path assets = root_ / "assets";
+        fs::create_directories(assets);
+        for (const std::string& name : names)
+            fs::copy_file(fs::path(ZORBULON_ASSET_DIR) / name, assets / name);
+        return assets;
+    }
+
     fs::path root_, cache_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
@@ -93,9 +102,11 @@ TEST_F(Kept, AnyChangeAsksFontconfigAgain) {
              // (A configuration folder: a new font folder would leave a
              // cache of its own behind wherever fontconfig keeps them.)
              {"the configuration changed", [&] { fs::create_directories(root_ / "config" / "fontconfig"); }},
-             {"the kept answer is cut short", [&] { write(cache_, read(cache_).substr(0, kept.size() / 2)); }},
+             {"the kept answer is cut short",
+              [&] { write(cache_, read(cache_).substr(0, kept.size() / 2)); }},
              {"the kept answer is not one", [&] { write(cache_, "regular " + stand_in.string() + "\n"); }},
-             {"a folder is not a font", [&] {
+             {"a folder is not a font",
+              [&] {
                   std::string text = read(cache_);
                   text.replace(text.find(stand_in.string()), stand_in.string().size(), root_.string());
                   write(cache_, text);
@@ -141,10 +152,7 @@ std::string pixels_of(const zr::sdl::SurfacePtr& p) {
 } // namespace
 
 TEST_F(Kept, PicturesAreKeptAtTheirShownSizeUntilTheirFileChanges) {
-    const fs::path assets = root_ / "assets";
-    fs::create_directories(assets);
-    for (const char* name : {"emblem.jpg", "banana.gif"})
-        fs::copy_file(fs::path(ZORBULON_ASSET_DIR) / name, assets / name);
+    const fs::path assets = assets_with({"emblem.jpg", "banana.gif"});
     // A window's pictures, decoded ahead as a new window does.
     auto shown = [&](const std::string& name, int w, int h) {
         zr::sdl::Assets a(assets.string());
@@ -174,9 +182,7 @@ TEST_F(Kept, PicturesAreKeptAtTheirShownSizeUntilTheirFileChanges) {
         for (const Case& c : std::vector<Case>{
                  {"the kept copy is cut short", [&] { write(kept, text.substr(0, text.size() - 5)); }},
                  {"the kept copy is not one", [&] { write(kept, "zorbulon picture 1\n"); }},
-                 {"the picture's file changed", [&] {
-                      std::ofstream(assets / name, std::ios::app) << '\0';
-                  }},
+                 {"the picture's file changed", [&] { std::ofstream(assets / name, std::ios::app) << '\0'; }},
              }) {
             SCOPED_TRACE(c.name);
             write(kept, text);
@@ -194,11 +200,8 @@ TEST_F(Kept, PicturesAreKeptAtTheirShownSizeUntilTheirFileChanges) {
 // still matches its line is taken as good without being decoded again;
 // any change to it has it checked and decoded afresh.
 TEST_F(Kept, PicturesKnownGoodAreNotDecodedAgainUntilTheirFileChanges) {
-    const fs::path assets = root_ / "assets", list = root_ / "cache" / "zorbulon" / "pictures" / "checked";
-    fs::create_directories(assets);
     const std::vector<std::string> names = {"banana.gif", "emblem.jpg", "icon.png"};
-    for (const std::string& name : names)
-        fs::copy_file(fs::path(ZORBULON_ASSET_DIR) / name, assets / name);
+    const fs::path assets = assets_with(names), list = root_ / "cache" / "zorbulon" / "pictures" / "checked";
     auto start = [&] {
         // What a start does: the check, then every picture read through.
         zr::sdl::Assets a(assets.string());
@@ -256,11 +259,8 @@ TEST_F(Kept, AStartWithEverythingKeptOpensNoPictureLibrary) {
         return false;
     };
     if (opened()) GTEST_SKIP() << "an earlier test in this process opened them";
-    const fs::path assets = root_ / "assets";
-    fs::create_directories(assets);
     const std::vector<std::string> names = {"banana.gif", "emblem.jpg", "icon.png"};
-    for (const std::string& name : names)
-        fs::copy_file(fs::path(ZORBULON_ASSET_DIR) / name, assets / name);
+    const fs::path assets = assets_with(names);
     // What a windowed start does with its pictures.
     auto start = [&] {
         zr::sdl::Assets a(assets.string());
