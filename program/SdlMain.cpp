@@ -37,10 +37,11 @@ std::vector<zr::Font> fonts_of(const zr::Form& form) {
 }
 
 int run(int argc, char** argv) {
-    // Pictures are decoded, scaled and let go; with a fixed threshold their
-    // large buffers go straight back to the system instead of staying in
-    // the heap for the rest of the game.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Pictures are decoded, scaled and let go, and picture files are read
+    // whole to be checked; with a fixed threshold low enough for the
+    // smaller files, these buffers go straight back to the system instead
+    // of staying in the heap for the rest of the game.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     // The helper threads (fonts opening, pictures decoding) are short and
     // never contend: their blocks go in the one heap rather than in a heap
     // of their own each, whose pages would stay for the rest of the game.
