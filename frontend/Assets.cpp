@@ -48,14 +48,6 @@ void Assets::decode_in_background(std::vector<Wanted> pictures) {
 #endif
 }
 
-void Assets::check(const std::vector<std::string>& pictures) const {
-    for (const auto& name : pictures) {
-        const std::string path = dir_ + "/" + name;
-        std::vector<uint8_t> file = read_picture_file(path);
-        if (!known_good(name, file)) check_picture(path, file);
-    }
-}
-
 void Assets::load_fonts() {
     font({8.25f, false});
     font({8.25f, true});
@@ -283,13 +275,9 @@ bool opaque(const SDL_Surface* s) {
     return true;
 }
 
-// A picture file's bytes; one that cannot be read stops the game with its
-// name and the reason.
+// A picture file's bytes, up to the largest picture file the game reads.
 std::vector<uint8_t> read_picture(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!read_regular_file(path, bytes, why, 64 << 20)) failed(path, why);
-    return bytes;
+    return read_picture_file(path, 64 << 20);
 }
 
 // The picture in a file's bytes, decoded and scaled to the size given (0 x
@@ -380,6 +368,14 @@ bool Assets::known_good(const std::string& name, const std::vector<uint8_t>& fil
     std::string line = known_good_line(name, file);
     line.insert(line.begin(), '\n');
     return known_good_->find(line) != std::string::npos;
+}
+
+void Assets::check(const std::vector<std::string>& pictures) const {
+    for (const auto& name : pictures) {
+        const std::string path = dir_ + "/" + name;
+        std::vector<uint8_t> file = read_picture(path);
+        if (!known_good(name, file)) check_picture(path, file);
+    }
 }
 
 void Assets::verify(const std::vector<std::string>& pictures) const {

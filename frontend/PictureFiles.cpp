@@ -168,10 +168,11 @@ void check_picture(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (kind_of(bytes.data(), bytes.size()) == PictureKind::Gif) read_gif(bytes, path);
 }
 
-std::vector<uint8_t> read_picture_file(const std::string& path) {
+std::vector<uint8_t> read_picture_file(const std::string& path, size_t max_bytes) {
     std::string why;
     std::vector<uint8_t> bytes;
-    if (!read_regular_file(path, bytes, why)) throw AssetError("cannot load picture " + path + ": " + why);
+    if (!read_regular_file(path, bytes, why, max_bytes))
+        throw AssetError("cannot load picture " + path + ": " + why);
     return bytes;
 }
 

@@ -49,8 +49,8 @@ GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path);
 void check_pictures(const std::string& dir, const std::vector<std::string>& pictures);
 // The same check of one picture file's bytes, read from path.
 void check_picture(const std::string& path, const std::vector<uint8_t>& bytes);
-// A picture file's bytes; one that cannot be read throws AssetError with
-// its name and the reason.
-std::vector<uint8_t> read_picture_file(const std::string& path);
+// A picture file's bytes, at most max_bytes of them; one that cannot be
+// read throws AssetError with its name and the reason.
+std::vector<uint8_t> read_picture_file(const std::string& path, size_t max_bytes = size_t{1} << 30);
 
 } // namespace zr::sdl
