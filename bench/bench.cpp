@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/Headless.h"
+#include "script/Session.h"
 
 namespace {
 
@@ -498,7 +498,7 @@ void headless_rows(const std::string& game, const std::string& plain, const std:
             std::ifstream in(scripts[seconds]);
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             double start = now_ms();
-            zr::driver::HeadlessRun run = zr::driver::run_headless(text);
+            zr::script::HeadlessRun run = zr::script::run_headless(text);
             in_process[k].push_back(seconds * 1000.0 / (now_ms() - start));
             if (run.exit_code != 0) std::fprintf(stderr, "zorbulon_bench: in-process run failed\n");
             for (int side : {r % 2, 1 - r % 2}) {

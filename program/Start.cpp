@@ -2,10 +2,9 @@
 // folder; see Start.h.
 #include "program/Start.h"
 
+#include <SDL.h>
 #include <getopt.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <set>
 
@@ -29,7 +28,7 @@ Dodge the falling dragons, then type your way to a bonus.
                     and the program exits at its end
   --headless        run the script with no windows and no sound
   --music FILE      play FILE as the game's music
-  --assets DIR      take the pictures (and the music) from DIR
+  --assets DIR      take the pictures, the music and the fonts from DIR
   --scale X         draw the windows X times their size (0.5 or more; by
                     default from the display: 2 on a 3840 x 2160 display)
   --fullscreen      start fullscreen
@@ -52,8 +51,42 @@ no display, 2 for a bad option or script line.
 )";
 
 int bad_usage(const std::string& what) {
-    say("zorbulon: " + driver::printable(what) + "\nTry 'zorbulon --help' for more information.\n");
+    say("zorbulon: " + script::printable(what) + "\nTry 'zorbulon --help' for more information.\n");
     return 2;
+}
+
+} // namespace
+
+namespace {
+
+// The options that take a number, each read whole or refused.
+std::optional<int> number_option(int opt, const char* arg, Options& o) {
+    char* end = nullptr;
+    if (opt == 's') {
+        auto n = script::parse_seed(arg);
+        if (!n)
+            return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") + arg + "'");
+        o.seed = *n;
+        o.seed_given = true;
+    } else if (opt == 'x') {
+        o.scale = std::strtod(arg, &end);
+        if (!*arg || *end || !(o.scale >= 0.5 && o.scale <= 16))
+            return bad_usage(std::string("--scale takes a number from 0.5 to 16, not '") + arg + "'");
+    } else {
+        long n = std::strtol(arg, &end, 10);
+        if (!*arg || *end || n < 0 || n > 100)
+            return bad_usage(std::string("--volume takes a whole number from 0 to 100, not '") + arg + "'");
+        o.volume = static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+// Options that cannot go together, or go only together.
+std::optional<int> check_together(const Options& o) {
+    if (o.headless && o.script_path.empty()) return bad_usage("--headless needs --script FILE");
+    if (o.headless && !o.record_path.empty())
+        return bad_usage("--record records the player's session, not a headless run");
+    return std::nullopt;
 }
 
 } // namespace
@@ -71,15 +104,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     optind = 1;
     for (int opt; (opt = getopt_long(argc, argv, ":hV", options, nullptr)) != -1;) {
         switch (opt) {
-        case 's': {
-            auto n = driver::parse_seed(optarg);
-            if (!n)
-                return bad_usage(std::string("--seed takes a whole number from 0 to 4294967295, not '") +
-                                 optarg + "'");
-            o.seed = *n;
-            o.seed_given = true;
+        case 's':
+        case 'x':
+        case 'L':
+            if (auto status = number_option(opt, optarg, o)) return status;
             break;
-        }
         case 'r':
             o.record_path = optarg;
             break;
@@ -95,28 +124,12 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         case 'a':
             o.asset_dir = optarg;
             break;
-        case 'x': {
-            char* end = nullptr;
-            o.scale = std::strtod(optarg, &end);
-            if (!*optarg || *end || !(o.scale >= 0.5 && o.scale <= 16))
-                return bad_usage(std::string("--scale takes a number from 0.5 to 16, not '") + optarg + "'");
-            break;
-        }
         case 'F':
             o.fullscreen = true;
             break;
         case 'P':
             o.autopause = false;
             break;
-        case 'L': {
-            char* end = nullptr;
-            long n = std::strtol(optarg, &end, 10);
-            if (!*optarg || *end || n < 0 || n > 100)
-                return bad_usage(std::string("--volume takes a whole number from 0 to 100, not '") + optarg +
-                                 "'");
-            o.volume = static_cast<int>(n);
-            break;
-        }
         case 'M':
             o.muted = true;
             break;
@@ -133,61 +146,41 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         }
     }
     if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
-    if (o.headless && o.script_path.empty()) return bad_usage("--headless needs --script FILE");
-    if (o.headless && !o.record_path.empty())
-        return bad_usage("--record records the player's session, not a headless run");
-    return std::nullopt;
+    return check_together(o);
 }
 
-std::optional<int> check_script(const Options& options, size_t keep_up_to, CheckedScript& script) {
+std::optional<int> check_script(const Options& options, CheckedScript& script) {
     if (options.script_path.empty()) return std::nullopt;
     try {
         script.file.emplace(options.script_path);
-        script.kept = true;
-        while (std::optional<driver::Command> c = script.file->next()) {
-            if (c->verb == driver::Verb::Snapshot) script.snapshots = true;
-            if (!script.kept) continue;
-            if (script.commands.size() < keep_up_to) {
-                script.commands.push_back(std::move(*c));
-            } else {
-                script.kept = false;
-                script.commands = {};
-            }
-        }
-        if (!script.kept) script.file->rewind();
-    } catch (const driver::ScriptFileError& e) {
+        while (std::optional<script::Command> c = script.file->next())
+            if (c->verb == script::Verb::Snapshot) script.snapshots = true;
+        script.file->rewind();
+    } catch (const script::ScriptFileError& e) {
         say(std::string("zorbulon: ") + e.what() + "\n");
         return 2;
-    } catch (const driver::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         say(std::string(e.what()) + "\n");
         return 2;
     }
     return std::nullopt;
 }
 
-std::string program_dir() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof path) return "";
-    std::string dir(path, static_cast<size_t>(n));
-    return dir.substr(0, dir.rfind('/') + 1);
-}
-
-std::optional<std::string> find_data_quietly(Options& options, const std::string& data_from_here) {
+std::optional<int> find_data(Options& options, const std::string& data_from_bin) {
     if (options.asset_dir.empty()) {
-        const auto search = find_data_dir(program_dir(), data_from_here);
-        if (!search.found) return data_dir_not_found(search);
+        std::string program_dir;
+        if (char* base = SDL_GetBasePath()) {
+            program_dir = base;
+            SDL_free(base);
+        }
+        const auto search = find_data_dir(program_dir, data_from_bin);
+        if (!search.found) {
+            say("zorbulon: " + data_dir_not_found(search) + "\n");
+            return 1;
+        }
         options.asset_dir = *search.found;
     }
     if (options.music_path.empty()) options.music_path = options.asset_dir + "/music.wav";
-    return std::nullopt;
-}
-
-std::optional<int> find_data(Options& options, const std::string& data_from_here) {
-    if (auto why = find_data_quietly(options, data_from_here)) {
-        say("zorbulon: " + *why + "\n");
-        return 1;
-    }
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
-// What every run of the program does before the game starts, with or
-// without SDL: reading the command line, checking the script, finding the
-// data, naming the pictures to check.
+// What every run of the program does before the game starts: reading the
+// command line, checking the script through, finding the data folder,
+// naming the pictures to load.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/Script.h"
 #include "runtime/Runtime.h"
+#include "script/Script.h"
 
 namespace zr::program {
 
@@ -30,40 +30,27 @@ struct Options {
 // when it goes on.
 std::optional<int> parse_options(int argc, char** argv, Options& options);
 
-// A script read through before the game starts, as a bad line anywhere
-// stops the run before it plays. A short one is kept as it was read; a
-// longer one is read again as it plays, so it never lies in memory whole.
+// The options' script, read through once before the game starts, as a bad
+// line anywhere stops the run before it plays; then back at its first
+// line, to be read again a line at a time as it plays.
 struct CheckedScript {
-    std::optional<driver::ScriptFile> file; // back at its first line
-    std::vector<driver::Command> commands;  // the whole script, when kept
-    bool kept = false;
-    bool snapshots = false; // whether a line takes a snapshot
+    std::optional<script::ScriptFile> file; // none without --script
+    bool snapshots = false;                 // whether a line takes a snapshot
 };
 
-// Checks the options' script, if any, keeping it when it has at most
-// `keep_up_to` commands. Returns the exit status when it cannot run (the
-// reason said), nothing when it can.
-std::optional<int> check_script(const Options& options, size_t keep_up_to, CheckedScript& script);
-
-// How many commands a headless run keeps from its check rather than reading
-// them again: a few minutes of play, well under a megabyte.
-constexpr size_t headless_keeps = 8192;
-
-// The folder the program's executable is in, with a trailing slash; empty
-// when it cannot be told.
-std::string program_dir();
+// Checks the options' script, if any. Returns the exit status when it
+// cannot run (the reason said), nothing when it can.
+std::optional<int> check_script(const Options& options, CheckedScript& script);
 
 // Fills in the data folder and the music when the options do not name
-// them: the data folder is looked for at data_from_here, its installed
-// place relative to the running executable's folder, then as a build
-// tree's assets link beside it. Returns the exit status when there is no
-// data folder (the reason said), nothing when there is.
-std::optional<int> find_data(Options& options, const std::string& data_from_here);
-// The same, returning what is wrong rather than saying it.
-std::optional<std::string> find_data_quietly(Options& options, const std::string& data_from_here);
+// them: the data folder is looked for at data_from_bin, its installed
+// place relative to the executable's folder, then as a build tree's assets
+// folder beside it. Returns the exit status when there is no data folder
+// (the reason said), nothing when there is.
+std::optional<int> find_data(Options& options, const std::string& data_from_bin);
 
 // Every picture these forms show (all the screens', say), so all of them
-// are checked at start.
+// are loaded at start.
 std::vector<std::string> pictures_of(const std::vector<Form*>& forms);
 
 // Runs the program's body. Anything that escapes it is a fault of the
@@ -71,9 +58,7 @@ std::vector<std::string> pictures_of(const std::vector<Form*>& forms);
 int run_reporting_faults(int (*body)(int, char**), int argc, char** argv);
 
 // Writes text whole to standard error, or to the stream given, and flushes
-// it. What the program says goes through C's stdio: C++'s streams would
-// bring their locale set-up, the largest part of the C++ library each half
-// of the program would otherwise load.
+// it.
 void say(std::string_view text, std::FILE* to = stderr);
 
 } // namespace zr::program

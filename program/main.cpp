@@ -1,153 +1,165 @@
-// Zorbulon: starts the game in its windows, or runs a script headless.
+// Zorbulon: the game in its windows, or a script run headless.
 //
-// A headless run that takes no snapshot needs no SDL at all, and this
-// program links none: it plays the script here, paying only for the game.
-// Everything that draws (the windows, and headless runs with snapshot
-// lines) is done by its drawing half, the program zorbulon-sdl, which this
-// one hands its process over to only then.
-#include <malloc.h>
-#include <unistd.h>
+// The start in a straight line: the command line, the script read through,
+// the data folder, every picture and font loaded, then the window and the
+// first frame. A headless run that takes no snapshot draws nothing, and
+// starts neither SDL nor the fonts.
+#include <SDL.h>
 
-#include <cerrno>
-#include <cstring>
-#include <exception>
+#include <cstdlib>
+#include <functional>
 #include <optional>
-#include <thread>
-#include <vector>
 
-#include "driver/Script.h"
-#include "frontend/PictureFiles.h"
+#include "desktop/Desktop.h"
+#include "media/Assets.h"
+#include "media/Files.h"
+#include "program/ScriptedShow.h"
 #include "program/Start.h"
+#include "script/Session.h"
+#include "sdl/Libraries.h"
+#include "sdl/PlayerInput.h"
+#include "sdl/Snapshot.h"
+#include "sdl/Sound.h"
 
-#ifndef ZORBULON_SDL_FROM_BIN
-#define ZORBULON_SDL_FROM_BIN "../lib/zorbulon"
-#endif
 #ifndef ZORBULON_DATA_FROM_BIN
 #define ZORBULON_DATA_FROM_BIN "../share/zorbulon"
 #endif
 
 namespace {
 
-using zr::program::say;
+using namespace zr;
+using program::say;
 
-// The drawing half of the program, from its installed place relative to
-// this program, or from beside it in a build tree. It takes this process
-// over with the same command line and runs the whole program again, so
-// nothing of this program stays in memory beside the windows.
-int run_with_sdl(char** argv) {
-    const std::string dir = zr::program::program_dir(), name = "zorbulon-sdl";
-    if (dir.empty()) {
-        say("zorbulon: cannot load the game's windows and drawing: the program's own folder is unknown\n");
-        return 1;
-    }
-    std::string tried;
-    for (const std::string& path : {dir + ZORBULON_SDL_FROM_BIN "/" + name, dir + name}) {
-        execv(path.c_str(), argv);
-        tried += "\n  " + path + ": " + std::strerror(errno);
-    }
-    say("zorbulon: cannot load the game's windows and drawing:" + tried + "\n");
-    return 1;
-}
-
-// The check of the pictures every run makes at start, on a thread of its
-// own; what it found is read only after waiting for it.
-class PictureCheck {
-public:
-    PictureCheck(const std::string& dir, std::vector<std::string> names)
-        : thread_([this, dir, names = std::move(names)] {
-              try {
-                  zr::sdl::check_pictures(dir, names);
-              } catch (const zr::sdl::AssetError& e) {
-                  fault_ = e.what();
-              }
-          }) {}
-
-    // What is wrong with the pictures, or nothing; waits for the check.
-    const std::string& fault() {
-        if (thread_.joinable()) thread_.join();
-        return fault_;
-    }
-
-private:
-    std::string fault_;
-    std::jthread thread_; // last, so fault_ is there before it starts
-};
-
-int run(int argc, char** argv) {
-    zr::program::Options options;
-    if (auto status = zr::program::parse_options(argc, argv, options)) return *status;
-    if (!options.headless) return run_with_sdl(argv);
-
-    // Headless: no display, no sound card, no font and no picture decoded
-    // unless the script takes a snapshot. The pictures are still checked,
-    // cheaply, so a run fails on a missing or damaged one as the windows
-    // would. The check (mostly the GIF's decoder) runs on a thread of its
-    // own while the script is read through and played; nothing of the play
-    // is seen before the check is over, as a dump waits for it. What is
-    // wrong is said in the order the program has always said it: the
-    // script's lines, the data folder, the pictures, then the play.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    std::optional<std::string> no_data = zr::program::find_data_quietly(options, ZORBULON_DATA_FROM_BIN);
-    std::optional<zr::driver::Session> session;
-    std::optional<PictureCheck> pictures;
-    struct PicturesBroken {};
-    if (!no_data) {
-        session.emplace(zr::driver::Session::Options{options.music_path, options.seed, nullptr,
-                                                     [&](const nlohmann::ordered_json& j) {
-                                                         if (!pictures->fault().empty())
-                                                             throw PicturesBroken{};
-                                                         say(j.dump() + "\n", stdout);
-                                                     }},
-                        options.script_path);
-        pictures.emplace(options.asset_dir, zr::program::pictures_of(session->runtime().forms()));
-    }
-    zr::program::CheckedScript script;
-    if (auto status = zr::program::check_script(options, zr::program::headless_keeps, script)) return *status;
-    if (script.snapshots) {
-        pictures.reset();
-        return run_with_sdl(argv);
-    }
-    if (no_data) {
-        say("zorbulon: " + *no_data + "\n");
-        return 1;
-    }
-
-    int status = 0;
-    std::string said;
-    std::exception_ptr fault;
+// Runs part of the program, turning what stops it into its message and
+// exit status: 2 for a bad script line, 1 for a file that cannot be read
+// or written or a run-time error of the game.
+int guarded(Runtime& runtime, bool windows, const std::function<void()>& body) {
     try {
-        if (script.kept)
-            session->play(script.commands);
-        else
-            session->play([&] { return script.file->next(); });
-    } catch (const PicturesBroken&) {
-    } catch (const zr::driver::ScriptError& e) {
-        status = 2;
-        said = std::string(e.what()) + "\n";
-    } catch (const zr::driver::ScriptFileError& e) {
-        status = 2;
-        said = std::string("zorbulon: ") + e.what() + "\n";
-    } catch (...) {
-        fault = std::current_exception();
-    }
-    if (!pictures->fault().empty()) {
-        say("zorbulon: " + pictures->fault() + "\n");
+        body();
+    } catch (const script::ScriptError& e) {
+        say(std::string(e.what()) + "\n");
+        return 2;
+    } catch (const script::ScriptFileError& e) {
+        say(std::string("zorbulon: ") + e.what() + "\n");
+        return 2;
+    } catch (const sdl::AssetError& e) {
+        say(std::string("zorbulon: ") + e.what() + "\n");
+        return 1;
+    } catch (const sdl::WriteError& e) {
+        say(std::string("zorbulon: ") + e.what() + "\n");
         return 1;
     }
-    if (fault) std::rethrow_exception(fault);
-    if (status != 0) {
-        say(said);
-        return status;
-    }
-    if (const auto& error = session->runtime().error()) {
+    if (const auto& error = runtime.error()) {
         say(error->message() + "\n");
+        if (windows) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zorbulon", error->message().c_str(), nullptr);
         return 1;
     }
     return 0;
 }
 
+void print_dump(const nlohmann::ordered_json& j) {
+    say(j.dump() + "\n", stdout);
+}
+
+// A script with no windows, no sound and nothing drawn. The pictures are
+// still checked, cheaply, so a run fails on a missing or damaged one as the
+// windows would.
+int run_headless(const program::Options& options, script::ScriptFile& file) {
+    script::Session session({options.music_path, options.seed, nullptr, print_dump}, options.script_path);
+    return guarded(session.runtime(), false, [&] {
+        sdl::check_pictures(options.asset_dir, program::pictures_of(session.runtime().forms()));
+        session.play([&] { return file.next(); });
+    });
+}
+
+// Opens the display and the game controllers; false, with the reason said,
+// when there is no display. Only a video driver asked for by name
+// (SDL_VIDEODRIVER) may run windows unseen: SDL would otherwise fall back
+// to drawing into memory, and the game would wait for a player who can
+// never see it.
+bool open_display() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool named = driver && *driver;
+    const char* display = std::getenv("DISPLAY");
+    const std::string no_display = "zorbulon: there is no display to show the game on (";
+    const char* try_headless = "); to run a script with no windows, use --headless --script FILE\n";
+    if (!named && !display && !std::getenv("WAYLAND_DISPLAY")) {
+        say(no_display + "neither DISPLAY nor WAYLAND_DISPLAY is set" + try_headless);
+        return false;
+    }
+    if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (named)
+            say(std::string("zorbulon: cannot start SDL: ") + SDL_GetError() + "\n");
+        else
+            say(no_display + "cannot open the display" + (display ? std::string(" ") + display : "") + ": " +
+                SDL_GetError() + try_headless);
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        say(std::string("zorbulon: game controllers cannot be used: ") + SDL_GetError() + "\n");
+    return true;
+}
+
+// The game in its windows, with the script's lines played in real time
+// first. The game sees the display in logical pixels, its physical size
+// over the scale, so centring still centres.
+void play_in_windows(const program::Options& options, script::Session& session, sdl::Assets& assets,
+                     script::ScriptFile* file) {
+    double scale = options.scale;
+    SDL_DisplayMode mode;
+    const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (scale == 0) scale = known ? sdl::scale_for_display(mode.w, mode.h) : 1.0;
+    if (known)
+        session.runtime().screen = {static_cast<Single>(mode.w / scale * sdl::twips_per_pixel),
+                                    static_cast<Single>(mode.h / scale * sdl::twips_per_pixel)};
+    sdl::Sound sound;
+    sound.set_volume(options.volume);
+    sound.set_muted(options.muted);
+    session.runtime().set_sound_sink(&sound);
+    program::ScriptedShow show(session, file);
+    sdl::Desktop desktop(show, assets, &sound,
+                         {options.record_path, scale, options.fullscreen, options.autopause});
+    desktop.run();
+}
+
+// Everything that draws: the windows, or a headless script that takes
+// snapshots, drawn into memory.
+int run_drawn(program::Options options, script::ScriptFile* file) {
+    sdl::Libraries sdl(0);
+    if (!sdl.ok()) {
+        say("zorbulon: cannot start SDL: " + sdl.error() + "\n");
+        return 1;
+    }
+    if (!options.headless && !open_display()) return 1;
+    if (!options.seed_given && !options.headless) options.seed = sdl::clock_seed();
+    sdl::Assets assets(options.asset_dir);
+    script::Session session(
+        {options.music_path, options.seed,
+         [&](const Form& form, const std::string& png) { sdl::save_snapshot(form, assets, png); }, print_dump},
+        options.script_path.empty() ? "script" : options.script_path);
+    return guarded(session.runtime(), !options.headless, [&] {
+        assets.load(program::pictures_of(session.runtime().forms()));
+        if (options.headless)
+            session.play([&] { return file->next(); });
+        else
+            play_in_windows(options, session, assets, file);
+    });
+}
+
+int run(int argc, char** argv) {
+    program::Options options;
+    if (auto status = program::parse_options(argc, argv, options)) return *status;
+    program::CheckedScript script;
+    if (auto status = program::check_script(options, script)) return *status;
+    if (auto status = program::find_data(options, ZORBULON_DATA_FROM_BIN)) return *status;
+    script::ScriptFile* file = script.file ? &*script.file : nullptr;
+    if (options.headless && !script.snapshots) return run_headless(options, *file);
+    return run_drawn(options, file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return zr::program::run_reporting_faults(run, argc, argv);
+    return program::run_reporting_faults(run, argc, argv);
 }

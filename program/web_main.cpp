@@ -4,16 +4,17 @@
 
 #include <iostream>
 #include <memory>
-#include <set>
 #include <string>
 
-#include "driver/Script.h"
-#include "frontend/Assets.h"
-#include "frontend/Browser.h"
-#include "frontend/Libraries.h"
-#include "frontend/PlayerInput.h"
-#include "frontend/Sound.h"
+#include "media/Assets.h"
+#include "program/ScriptedShow.h"
+#include "program/Start.h"
 #include "runtime/Inspect.h"
+#include "script/Session.h"
+#include "sdl/Libraries.h"
+#include "sdl/PlayerInput.h"
+#include "sdl/Sound.h"
+#include "web/Browser.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ struct Page {
     std::unique_ptr<zr::sdl::Libraries> libraries;
     zr::sdl::Assets assets{asset_dir};
     std::unique_ptr<zr::sdl::Sound> sound;
-    std::unique_ptr<zr::driver::Session> session;
-    std::vector<std::string> pictures;
+    std::unique_ptr<zr::script::Session> session;
+    std::unique_ptr<zr::program::ScriptedShow> show;
     std::unique_ptr<zr::sdl::Browser> browser;
 };
 Page* the_game = nullptr;
@@ -61,16 +62,6 @@ void frame(void* data) {
     tell_page_ended(error);
 }
 
-// Every picture the screens use, so all of them are checked at start.
-std::vector<std::string> pictures_of(const zr::Runtime& runtime) {
-    std::set<std::string> names;
-    for (const zr::Form* form : runtime.forms())
-        for (const zr::Control* c : form->controls())
-            if (auto* image = dynamic_cast<const zr::Image*>(c); image && !image->Picture.empty())
-                names.insert(image->Picture);
-    return {names.begin(), names.end()};
-}
-
 // How many canvas pixels make one game pixel, from the page's layout.
 int canvas_scale(int width, int height) {
     return EM_ASM_INT(
@@ -88,7 +79,7 @@ int main(int argc, char** argv) {
     uint32_t seed = zr::sdl::clock_seed();
     for (int i = 1; i + 1 < argc; i += 2)
         if (std::string(argv[i]) == "--seed")
-            if (auto n = zr::driver::parse_seed(argv[i + 1])) seed = *n;
+            if (auto n = zr::script::parse_seed(argv[i + 1])) seed = *n;
     // Lives as long as the page: the browser calls frame() after main has
     // returned.
     auto* game = the_game = new Page;
@@ -100,20 +91,17 @@ int main(int argc, char** argv) {
     // The page calls main from the player's click, so the browser lets the
     // music start; a blocked or missing sound device is silence.
     game->sound = std::make_unique<zr::sdl::Sound>();
-    game->session = std::make_unique<zr::driver::Session>(
-        zr::driver::Session::Options{std::string(asset_dir) + "/music.wav", seed, nullptr, nullptr}, "page");
+    game->session = std::make_unique<zr::script::Session>(
+        zr::script::Session::Options{std::string(asset_dir) + "/music.wav", seed, nullptr, nullptr}, "page");
     zr::Runtime& runtime = game->session->runtime();
     try {
-        // Every picture is checked before anything loads; they are read
-        // through once the title is up, and a broken one still stops the
-        // game before the player can act.
-        game->pictures = pictures_of(runtime);
-        game->assets.check(game->pictures);
-        game->assets.load_fonts();
+        // Every picture and font is loaded before anything shows, so a
+        // broken one stops the game before the player can act.
+        game->assets.load(zr::program::pictures_of(runtime.forms()));
         runtime.set_sound_sink(game->sound.get());
-        game->browser = std::make_unique<zr::sdl::Browser>(*game->session, game->assets, game->sound.get(),
-                                                           record_path, canvas_scale,
-                                                           [game] { game->assets.verify(game->pictures); });
+        game->show = std::make_unique<zr::program::ScriptedShow>(*game->session, nullptr);
+        game->browser = std::make_unique<zr::sdl::Browser>(*game->show, game->assets, game->sound.get(),
+                                                           record_path, canvas_scale);
     } catch (const zr::sdl::AssetError& e) {
         tell_page_ended(e.what());
         return 1;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "frontend/Libraries.h"
+#include "sdl/Libraries.h"
 
 namespace zr::test {
 

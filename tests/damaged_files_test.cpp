@@ -16,9 +16,9 @@
 #include <fstream>
 #include <random>
 
-#include "driver/Script.h"
-#include "frontend/Assets.h"
-#include "frontend/Sound.h"
+#include "script/Script.h"
+#include "media/Assets.h"
+#include "sdl/Sound.h"
 
 using namespace zr;
 namespace fs = std::filesystem;
@@ -270,24 +270,24 @@ TEST(DamagedScripts, ParseOrNameTheLine) {
     ASSERT_FALSE(original.empty());
     auto run = [&](const Bytes& bytes, const std::string& trace) {
         const std::string text(bytes.begin(), bytes.end());
-        std::vector<driver::Command> script;
+        std::vector<script::Command> script;
         try {
-            script = driver::parse_script(text, "damaged.script");
-        } catch (const driver::ScriptError& e) {
+            script = script::parse_script(text, "damaged.script");
+        } catch (const script::ScriptError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("damaged.script:", 0), 0u) << trace << ": " << e.what();
             return;
         }
         int64_t ticks = 0;
         for (const auto& c : script) {
             ticks += c.ticks;
-            if (c.verb == driver::Verb::Snapshot) return; // writes files: not here
+            if (c.verb == script::Verb::Snapshot) return; // writes files: not here
         }
         if (ticks > 64 * 30) return;
-        driver::Session session({"music.wav", 1, nullptr, [](const nlohmann::ordered_json&) {}},
+        script::Session session({"music.wav", 1, nullptr, [](const nlohmann::ordered_json&) {}},
                                 "damaged.script");
         try {
             session.play(script);
-        } catch (const driver::ScriptError& e) {
+        } catch (const script::ScriptError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("damaged.script:", 0), 0u) << trace << ": " << e.what();
         }
     };

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/Script.h"
-#include "frontend/Assets.h"
-#include "frontend/Desktop.h"
-#include "frontend/Libraries.h"
+#include "script/Script.h"
+#include "media/Assets.h"
+#include "desktop/Desktop.h"
+#include "sdl/Libraries.h"
 
 using namespace zr;
 
@@ -21,7 +21,7 @@ namespace {
 // Moves the pad from SDL's joystick update, by what the game shows: push
 // right until the hero has walked, then press and let go of Y, then quit.
 struct PadPlayer {
-    driver::Session* session = nullptr;
+    script::Session* session = nullptr;
     SDL_Joystick* stick = nullptr;
     int stage = 0;
     Single start = 0;
@@ -77,7 +77,7 @@ TEST(Desktop, AVirtualGamepadPlaysTheArcade) {
     int index = SDL_JoystickAttachVirtualEx(&desc);
     ASSERT_GE(index, 0) << SDL_GetError();
 
-    driver::Session session({ZORBULON_ASSET_DIR "/music.wav", 5, nullptr, nullptr}, "pad");
+    script::Session session({ZORBULON_ASSET_DIR "/music.wav", 5, nullptr, nullptr}, "pad");
     player.session = &session;
     player.stick = SDL_JoystickOpen(index);
     ASSERT_NE(player.stick, nullptr);
@@ -89,7 +89,7 @@ TEST(Desktop, AVirtualGamepadPlaysTheArcade) {
         sdl::Desktop desktop(session, assets, nullptr, options);
         // The scene: play under way with a full power bar. The last line
         // only bounds the test should the pad never get through.
-        desktop.run(driver::parse_script("click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\n"
+        desktop.run(script::parse_script("click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\n"
                                          "set frmCar.shpPowerBar.Width 1935\nwait 1920\nclose frmCar\n",
                                          "pad"),
                     nullptr);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "frontend/Assets.h"
-#include "frontend/DrawList.h"
-#include "frontend/Libraries.h"
+#include "media/Assets.h"
+#include "sdl/DrawList.h"
+#include "sdl/Libraries.h"
 #include "tests/SdlEnvironment.h"
 #include "runtime/KeyCodes.h"
 

@@ -17,19 +17,19 @@
 #include <set>
 
 #include "app/Game.h"
-#include "driver/Script.h"
-#include "frontend/Assets.h"
-#include "frontend/Controllers.h"
+#include "script/Script.h"
+#include "media/Assets.h"
+#include "sdl/Controllers.h"
 #ifndef __EMSCRIPTEN__
-#include "frontend/Desktop.h"
+#include "desktop/Desktop.h"
 #endif
-#include "frontend/Libraries.h"
-#include "frontend/Painter.h"
-#include "frontend/PlayerInput.h"
+#include "sdl/Libraries.h"
+#include "sdl/Painter.h"
+#include "sdl/PlayerInput.h"
 #include "tests/SdlEnvironment.h"
-#include "frontend/Snapshot.h"
-#include "frontend/Sound.h"
-#include "frontend/TextLayout.h"
+#include "sdl/Snapshot.h"
+#include "sdl/Sound.h"
+#include "sdl/TextLayout.h"
 #include "runtime/KeyCodes.h"
 
 using namespace zr;
@@ -248,7 +248,7 @@ wait 10
     sdl::Assets assets(ZORBULON_ASSET_DIR);
     for (double scale : {1.0, 1.5, 0.75}) {
         SCOPED_TRACE(scale);
-        driver::Session session({"", 0, nullptr, nullptr}, "changes");
+        script::Session session({"", 0, nullptr, nullptr}, "changes");
         Runtime& rt = session.runtime();
         struct Shown {
             sdl::SurfacePtr surface;
@@ -330,7 +330,7 @@ wait 10
             ++frames;
             return true;
         };
-        for (const driver::Command& c : driver::parse_script(script, "changes")) {
+        for (const script::Command& c : script::parse_script(script, "changes")) {
             int64_t ticks = session.run(c);
             for (int64_t t = 0; t < ticks; ++t) {
                 rt.tick();
@@ -489,7 +489,7 @@ TEST(PlayerInput, MouseAtAnyScaleAndKeysLetGoInThePause) {
     shown.origin_x = 40;
     shown.origin_y = 10;
     sdl::PlayerInput input(
-        rt, nullptr, [&](const driver::Command& c) { recorded.push_back(driver::format_command(c)); },
+        rt, nullptr, [&](const script::Command& c) { recorded.push_back(script::format_command(c)); },
         [&] { return &shown; }, nullptr);
     // The physical pixel at the middle of a control, moved by dx game pixels.
     auto mouse = [&](Uint32 type, const Control& c, int dx) {

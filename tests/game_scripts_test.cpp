@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/Headless.h"
+#include "script/Session.h"
 
 using nlohmann::ordered_json;
-using zr::driver::HeadlessRun;
+using zr::script::HeadlessRun;
 
 namespace {
 
@@ -23,9 +23,9 @@ HeadlessRun play(const std::string& script) {
     std::ostringstream text;
     text << in.rdbuf();
     EXPECT_TRUE(in) << "cannot read " << script;
-    zr::driver::HeadlessOptions options;
+    zr::script::HeadlessOptions options;
     options.music_path = "music.wav";
-    return zr::driver::run_headless(text.str(), options, script);
+    return zr::script::run_headless(text.str(), options, script);
 }
 
 // "frmCar.imgMain.left" (a control's property), "frmCar.intLives" (a module

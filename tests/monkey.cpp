@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/Script.h"
+#include "script/Script.h"
 #include "runtime/Inspect.h"
 
 using nlohmann::ordered_json;
-using zr::driver::Command;
-using zr::driver::Session;
+using zr::script::Command;
+using zr::script::Session;
 
 namespace {
 
@@ -103,9 +103,9 @@ int random_key(Rng& rng) {
 
 std::string number(double n) {
     Command c;
-    c.verb = zr::driver::Verb::ClickAt;
+    c.verb = zr::script::Verb::ClickAt;
     c.x = n;
-    std::string line = zr::driver::format_command(c); // "clickat X 0"
+    std::string line = zr::script::format_command(c); // "clickat X 0"
     return line.substr(8, line.rfind(' ') - 8);
 }
 
@@ -302,7 +302,7 @@ Outcome play(uint64_t seed, int64_t max_events) {
 
     auto run_line = [&](const std::string& line) {
         out.lines.push_back(line);
-        std::vector<Command> commands = zr::driver::parse_script(line, "monkey");
+        std::vector<Command> commands = zr::script::parse_script(line, "monkey");
         for (const Command& c : commands) {
             int64_t ticks = session.run(c);
             for (int64_t i = 0; i < ticks && !runtime.ended(); ++i)
@@ -402,7 +402,7 @@ int main(int argc, char** argv) {
             std::cerr << "monkey: session " << seed << " failed after " << o.events
                       << " events: " << *o.failure << "\nthe last lines:\n";
             for (size_t i = o.lines.size() > 12 ? o.lines.size() - 12 : 0; i < o.lines.size(); ++i)
-                std::cerr << "  " << zr::driver::printable(o.lines[i]) << "\n";
+                std::cerr << "  " << zr::script::printable(o.lines[i]) << "\n";
             std::cerr << "replay it: monkey --seed " << seed << " --print > monkey.script; "
                       << "zorbulon --headless --script monkey.script\n";
             return 1;

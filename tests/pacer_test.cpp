@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "frontend/TickPacer.h"
+#include "sdl/TickPacer.h"
 
 namespace {
 

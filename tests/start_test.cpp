@@ -9,8 +9,8 @@
 #include "program/Start.h"
 
 namespace fs = std::filesystem;
-using zr::driver::Command;
-using zr::driver::format_command;
+using zr::script::Command;
+using zr::script::format_command;
 
 TEST(CheckScript, ShortScriptsAreKeptLongOnesReadAgain) {
     const fs::path path =
