@@ -17,9 +17,12 @@
 // every thread, wake-ups are the kernel's context switches, and memory is
 // the kernel's high-water mark.
 //
-// The game keeps the font files fontconfig names and its first window's
-// pictures in the cache folder, so that every start after the first is
-// quicker; the runs that show the game's first start use an empty one.
+// The game keeps nothing on disk from one start to the next, so every start
+// of the title measured here is a first start.
+
+// The game's headers before Xlib's, whose macros (FillSolid...) clash with its names.
+#include "script/Session.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -38,14 +41,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "script/Session.h"
 
 namespace {
 
@@ -65,7 +65,10 @@ struct Spread {
 
 Spread spread(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
+    // With an even count of turns the median lies halfway between the middle two.
+    const size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.front(), v.back()};
 }
 
 // ---- the kernel's view of a process ----
@@ -127,14 +130,10 @@ double peak_mb(pid_t pid) {
     _exit(127);
 }
 
-// cache_home, when given, is the cache folder the program sees: an empty
-// one makes the game start as it does the first time, with nothing kept
-// from an earlier start.
-pid_t launch(const std::vector<std::string>& argv, const std::string& cache_home = "") {
+pid_t launch(const std::vector<std::string>& argv) {
     pid_t child = fork();
     if (child == 0) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!cache_home.empty()) setenv("XDG_CACHE_HOME", cache_home.c_str(), 1);
         exec_quietly(argv);
     }
     return child;
@@ -179,9 +178,9 @@ public:
         frames = 0;
     }
 
-    // Handles the X server's reports until the time given.
     Display* display() const { return d_; }
 
+    // Handles the X server's reports until the time given.
     void pump_until(double until_ms) {
         for (;;) {
             while (XPending(d_))
@@ -314,15 +313,12 @@ std::string arcade_script(long seconds) {
     return s.str();
 }
 
-// An empty folder of its own, for a start with nothing kept.
-std::string fresh_folder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorbulon-cold-XXXXXX";
-    if (!mkdtemp(dir.data())) {
-        std::perror("zorbulon_bench: mkdtemp");
-        std::exit(1);
-    }
-    return dir;
+// A start right after another run would be timed while the X server still
+// works through what that run sent it; every start, on both sides, waits
+// half a second first.
+void settle(XWatch& watch) {
+    XSync(watch.display(), False);
+    watch.pump_until(now_ms() + 500);
 }
 
 struct IdleFigures {
@@ -331,14 +327,11 @@ struct IdleFigures {
 
 // The title (or the plain window at its size) left alone: first frame,
 // then wake-ups from 2 s to 10 s, and the peak memory at 10 s.
-IdleFigures idle_run(XWatch& watch, const std::vector<std::string>& argv, const std::string& cache_home = "") {
-    // A start right after a run of play would be timed while the X server
-    // still works through what that run sent it; both sides get a moment.
-    XSync(watch.display(), False);
-    watch.pump_until(now_ms() + 500);
+IdleFigures idle_run(XWatch& watch, const std::vector<std::string>& argv) {
+    settle(watch);
     double start = now_ms();
     watch.reset(start);
-    pid_t pid = launch(argv, cache_home);
+    pid_t pid = launch(argv);
     IdleFigures f;
     f.first_ms = watch.first_frame(10000);
     watch.pump_until(start + 2000);
@@ -449,28 +442,23 @@ std::string ratio(const std::vector<double>& game, const std::vector<double>& pl
 int first_frames_only(const std::string& game, const std::string& plain, int turns) {
     VirtualDisplay x;
     XWatch watch(x.display);
-    // Side 2 is the game with an empty cache folder.
-    std::vector<double> first[3], cpu[3];
+    std::vector<double> first[2], cpu[2];
     for (int r = 0; r < turns; ++r)
-        for (int side : {r % 2, 1 - r % 2, 2}) {
+        for (int side : {r % 2, 1 - r % 2}) {
+            settle(watch);
             double start = now_ms();
             watch.reset(start);
-            const std::string cold = side == 2 ? fresh_folder() : "";
-            pid_t pid = side != 1 ? launch({game, "--seed", "1"}, cold)
+            pid_t pid = side == 0 ? launch({game, "--seed", "1"})
                                   : launch({plain, std::to_string(title_w), std::to_string(title_h), "0"});
             first[side].push_back(watch.first_frame(10000));
             cpu[side].push_back(cpu_ms(pid));
             stop(pid);
-            if (!cold.empty()) std::filesystem::remove_all(cold);
         }
     std::printf("| First title frame seen by the X server | %s | %s | %s |\n",
                 figure(spread(first[0]), "ms").c_str(), figure(spread(first[1]), "ms").c_str(),
                 ratio(first[0], first[1]).c_str());
     std::printf("| CPU used by then | %s | %s | %s |\n", figure(spread(cpu[0]), "ms").c_str(),
                 figure(spread(cpu[1]), "ms").c_str(), ratio(cpu[0], cpu[1]).c_str());
-    std::printf("| First title frame, nothing kept from an earlier start | %s | %s | %s |\n",
-                figure(spread(first[2]), "ms").c_str(), figure(spread(first[1]), "ms").c_str(),
-                ratio(first[2], first[1]).c_str());
     return 0;
 }
 
@@ -589,7 +577,6 @@ int main(int argc, char** argv) {
                       aw = std::to_string(arcade_w), ah = std::to_string(arcade_h);
 
     std::vector<double> first[2], peak[2], wake[2], cpu[2], server[2], frames[2], cost[2], block_wake;
-    std::vector<double> cold_first, cold_peak; // the game with an empty cache folder
     for (int r = 0; r < rounds; ++r) {
         // Turns alternate, so a slow spell of the machine hits both sides.
         for (int k = 0; k < 2; ++k) {
@@ -599,13 +586,6 @@ int main(int argc, char** argv) {
             first[side].push_back(w.first_ms);
             peak[side].push_back(w.peak);
             wake[side].push_back(w.wakeups_per_s);
-            if (side == 0) {
-                const std::string cold = fresh_folder();
-                IdleFigures c = idle_run(watch, {game, "--seed", "1"}, cold);
-                std::filesystem::remove_all(cold);
-                cold_first.push_back(c.first_ms);
-                cold_peak.push_back(c.peak);
-            }
             Play p = side == 0 ? play_run(watch, x.pid, {game, "--script", play_script})
                                : play_run(watch, x.pid, {plain, aw, ah, "0"});
             cpu[side].push_back(p.cpu);
@@ -627,12 +607,6 @@ int main(int argc, char** argv) {
                 ratio(first[0], first[1]).c_str());
     std::printf("| Peak memory, title, 10 s | %s | %s | %s |\n", figure(spread(peak[0]), "MB").c_str(),
                 figure(spread(peak[1]), "MB").c_str(), ratio(peak[0], peak[1]).c_str());
-    std::printf("| First title frame, nothing kept from an earlier start | %s | %s | %s |\n",
-                figure(spread(cold_first), "ms").c_str(), figure(spread(first[1]), "ms").c_str(),
-                ratio(cold_first, first[1]).c_str());
-    std::printf("| Peak memory, title, 10 s, nothing kept from an earlier start | %s | %s | %s |\n",
-                figure(spread(cold_peak), "MB").c_str(), figure(spread(peak[1]), "MB").c_str(),
-                ratio(cold_peak, peak[1]).c_str());
     std::printf("| CPU in arcade play, steady, 10 s | %s | %s | %s |\n",
                 figure(spread(cpu[0]), "ms", 0).c_str(), figure(spread(cpu[1]), "ms", 0).c_str(),
                 ratio(cpu[0], cpu[1]).c_str());
