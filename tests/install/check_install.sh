@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game as a player or a packager gets it: installed into a staging
 # folder and moved elsewhere, packaged as a .deb and unpacked, and built
-# without the tests. Each copy must start from / and find its own data.
+# without the tests. Each copy is one program that must start from / and
+# find its own data folder, pictures, music and fonts.
 #   usage: check_install.sh BUILD_DIR
 # With ZORBULON_APT_INSTALL=1 (CI's throwaway machine, as root) the .deb is
 # also installed with apt-get, tried, and removed again.
@@ -42,15 +43,44 @@ PY
   ok "$1 plays to the final score, with its data from $2"
 }
 
-# draws_a_snapshot ZORBULON: from /, a headless run that takes a snapshot of
-# the title, which the program's drawing half takes over: it must be found
-# beside the program and find the pictures from its own folder.
+# snapshot ZORBULON PNG: from /, a headless run that draws the title into
+# PNG, its pictures and its text loaded from the program's data folder.
+snapshot() {
+  printf 'snapshot %s\n' "$2" >"$tmp/snapshot.script"
+  rm -f "$2"
+  (cd / && timeout 60 "$1" --headless --script "$tmp/snapshot.script")
+}
+
+# The title as the build tree draws it, from the source's pictures and the
+# fonts the build copied: every installed copy must draw the same pixels.
+snapshot "$build/zorbulon" "$tmp/expected.png" || fail "$build/zorbulon could not draw a snapshot"
+
+# draws_a_snapshot ZORBULON: the installed program draws the title exactly
+# as the build tree does.
 draws_a_snapshot() {
-  printf 'snapshot %s/title.png\n' "$tmp" >"$tmp/snapshot.script"
-  rm -f "$tmp/title.png"
-  (cd / && timeout 60 "$1" --headless --script "$tmp/snapshot.script") || fail "$1 could not draw a snapshot"
+  snapshot "$1" "$tmp/title.png" || fail "$1 could not draw a snapshot"
   [ "$(head -c 4 "$tmp/title.png" | tail -c 3)" = PNG ] || fail "$1 wrote no snapshot"
-  ok "$1 draws a snapshot through its drawing half"
+  cmp -s "$tmp/expected.png" "$tmp/title.png" || fail "$1 draws the title unlike the build tree"
+  ok "$1 draws the title as the build tree does"
+}
+
+# has_fonts DATA: both faces and their licence in the data folder's fonts/.
+has_fonts() {
+  for face in Regular Bold; do
+    file -b "$1/fonts/LiberationSans-$face.ttf" | grep -q '^TrueType Font data' ||
+      fail "no LiberationSans-$face.ttf in $1/fonts"
+  done
+  grep -q 'Liberation' "$1/fonts/copyright" || fail "no licence of the fonts in $1/fonts"
+  ok "both faces and their licence are in $1/fonts"
+}
+
+# one_program PREFIX: the install holds one executable, bin/zorbulon (or
+# games/zorbulon), and nothing of a second one.
+one_program() {
+  local programs
+  programs=$(cd "$1" && find . -type f -perm -u+x | sort)
+  [ "$programs" = "./${2:-bin}/zorbulon" ] || fail "$1 holds other programs than zorbulon: $programs"
+  ok "$1 holds one program, ${2:-bin}/zorbulon"
 }
 
 # opens_a_window ZORBULON: the title screen in a real window on a virtual
@@ -101,44 +131,67 @@ validates() {
 # 1. Installed with a prefix, then moved: it still finds its data.
 timeout 120 cmake --install "$build" --prefix "$tmp/prefix" --strip >/dev/null
 validates "$tmp/prefix"
-sdl_half=$(find "$tmp/prefix/lib" -name zorbulon-sdl -type f -perm -u+x)
-[ -n "$sdl_half" ] || fail "no zorbulon-sdl program installed under $tmp/prefix/lib"
+one_program "$tmp/prefix"
+has_fonts "$tmp/prefix/share/zorbulon"
 for path in "$src" "$build"; do
-  ! grep -qF "$path" "$tmp/prefix/bin/zorbulon" "$sdl_half" || fail "the installed program holds the path $path"
+  ! grep -qF "$path" "$tmp/prefix/bin/zorbulon" || fail "the installed program holds the path $path"
 done
 ok "no path of this machine is compiled into the installed program"
 mkdir -p "$tmp/moved"
 mv "$tmp/prefix" "$tmp/moved/elsewhere"
-plays_to_the_end "$tmp/moved/elsewhere/bin/zorbulon" "$tmp/moved/elsewhere/share/zorbulon"
-draws_a_snapshot "$tmp/moved/elsewhere/bin/zorbulon"
-opens_a_window "$tmp/moved/elsewhere/bin/zorbulon"
+moved=$tmp/moved/elsewhere
+plays_to_the_end "$moved/bin/zorbulon" "$moved/share/zorbulon"
+draws_a_snapshot "$moved/bin/zorbulon"
+opens_a_window "$moved/bin/zorbulon"
+# The text is set in the data folder's own faces, never in a font of the
+# system's: without them the game stops before it draws, naming the face.
+mv "$moved/share/zorbulon/fonts" "$moved/fonts.away"
+status=0
+snapshot "$moved/bin/zorbulon" "$tmp/title.png" 2>"$tmp/no-fonts.log" || status=$?
+mv "$moved/fonts.away" "$moved/share/zorbulon/fonts"
+[ "$status" -eq 1 ] && grep -qF "$moved/share/zorbulon/fonts/LiberationSans-" "$tmp/no-fonts.log" ||
+  fail "without its fonts the game exited with $status: $(cat "$tmp/no-fonts.log")"
+[ ! -e "$tmp/title.png" ] || fail "without its fonts the game still wrote a snapshot"
+ok "without its fonts the game stops, naming the missing face"
 
 # 2. Installed with DESTDIR, as a packager stages it.
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 DESTDIR="$tmp/stage" timeout 120 cmake --install "$build" >/dev/null
 [ -x "$tmp/stage$prefix/bin/zorbulon" ] && [ -f "$tmp/stage$prefix/share/zorbulon/emblem.jpg" ] ||
   fail "DESTDIR install: nothing under $tmp/stage$prefix"
+has_fonts "$tmp/stage$prefix/share/zorbulon"
 ok "DESTDIR install stages under $prefix"
 
-# 3. The Debian package: what it holds, what it needs, and the program in it.
+# 3. The Debian package: what it holds, what it needs, and the program in
+# it. What it needs is worked out from the libraries the game links, with
+# the lowest version each must have, libc6 among them; the fonts come with
+# the game, so it needs neither fontconfig nor a font package.
 (cd "$build" && timeout 300 cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
 deb="$tmp/deb/zorbulon_1.0.0_amd64.deb"
 [ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
 dpkg-deb -c "$deb" >"$tmp/contents"
 for f in usr/bin/zorbulon usr/share/zorbulon/emblem.jpg usr/share/zorbulon/music.wav \
+  usr/share/zorbulon/fonts/LiberationSans-Regular.ttf usr/share/zorbulon/fonts/LiberationSans-Bold.ttf \
+  usr/share/zorbulon/fonts/copyright \
   usr/share/applications/org.zorbulon.Zorbulon.desktop usr/share/metainfo/org.zorbulon.Zorbulon.metainfo.xml \
   usr/share/icons/hicolor/48x48/apps/org.zorbulon.Zorbulon.png usr/share/man/man6/zorbulon.6.gz \
   usr/share/doc/zorbulon/LICENSE; do
   grep -q " \./$f\$" "$tmp/contents" || fail "the package lacks /$f"
 done
-grep -qE "^-rwx.* \./usr/lib/(.*/)?zorbulon/zorbulon-sdl\$" "$tmp/contents" || fail "the package lacks zorbulon-sdl"
+programs=$(grep -E '^-[^ ]*x' "$tmp/contents" | sed 's/.* \.\///')
+[ "$programs" = usr/bin/zorbulon ] || fail "the package holds other programs than zorbulon: $programs"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libturbojpeg0 libgif7 libfontconfig1 fonts-liberation2; do
-  grep -qE "(^|, )$lib( |,|\$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+# Debian's newer releases name some of these with a t64 suffix.
+for lib in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libturbojpeg0 libgif7 libpng16-16; do
+  grep -qE "(^|, )$lib(t64)? \(>= [^)]+\)(,|\$)" <<<"$depends" || fail "Depends lacks $lib (>= VERSION): $depends"
+done
+for unneeded in fontconfig fonts-liberation; do
+  ! grep -q "$unneeded" <<<"$depends" || fail "Depends names $unneeded: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
 ok "$(basename "$deb"): Depends: $depends"
 dpkg-deb -x "$deb" "$tmp/unpacked"
+has_fonts "$tmp/unpacked/usr/share/zorbulon"
 plays_to_the_end "$tmp/unpacked/usr/bin/zorbulon" "$tmp/unpacked/usr/share/zorbulon"
 draws_a_snapshot "$tmp/unpacked/usr/bin/zorbulon"
 
@@ -149,6 +202,7 @@ if [ "${ZORBULON_APT_INSTALL:-}" = 1 ]; then
   apt_installed=1
   [ "$(cd / && timeout 10 zorbulon --version)" = "zorbulon 1.0.0" ] || fail "the installed zorbulon --version"
   plays_to_the_end "$(command -v zorbulon)" /usr/share/zorbulon
+  draws_a_snapshot "$(command -v zorbulon)"
   opens_a_window zorbulon
   DEBIAN_FRONTEND=noninteractive timeout 300 apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zorbulon >/dev/null
   apt_installed=""
@@ -165,6 +219,8 @@ timeout 1200 nice cmake --build "$tmp/notest" -j"$(nproc)" >"$tmp/notest.log" 2>
   { tail -n 30 "$tmp/notest.log"; fail "the build without tests does not build"; }
 [ ! -e "$tmp/notest/zorbulon_bench" ] || fail "the build without tests built the benchmark"
 DESTDIR="$tmp/games" timeout 120 cmake --install "$tmp/notest" >/dev/null
+one_program "$tmp/games/usr" games
+has_fonts "$tmp/games/usr/share/games/zorbulon"
 plays_to_the_end "$tmp/games/usr/games/zorbulon" "$tmp/games/usr/share/games/zorbulon"
 draws_a_snapshot "$tmp/games/usr/games/zorbulon"
 ok "builds without GoogleTest or the benchmark; installs into games and share/games"

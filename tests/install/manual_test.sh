@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual page against the program: it renders without a groff warning,
-# it names every option --help lists (and no option --help lacks), and the
-# manual and the metadata carry the program's version.
+# it names every option --help lists (and no option --help lacks), says
+# what --assets takes as --help does, and the manual and the metadata carry
+# the program's version.
 #   usage: manual_test.sh ZORBULON SOURCE_DIR
 set -uo pipefail
 zorbulon=$1
@@ -30,6 +31,11 @@ sed -n '/^OPTIONS/,/^[A-Z]/p' "$tmp/page" >"$tmp/page-options"
 while read -r option; do
   grep -qxF -- "$option" "$tmp/help-options" || fail "--help lacks $option, which the manual lists"
 done < <(options "$tmp/page-options")
+
+# What the data folder holds, as --assets says it, is said alike in both.
+assets=$(sed -n 's/^ *--assets DIR  *//p' "$tmp/help")
+[ -n "$assets" ] || fail "--help does not say what --assets DIR takes"
+grep -qiF -- "$assets" "$tmp/page" || fail "the manual does not say that --assets DIR means: $assets"
 
 version=$("$zorbulon" --version | sed -n 's/^zorbulon //p')
 grep -q "^\.TH ZORBULON 6 [0-9-]* \"zorbulon $version\"" "$page" || fail "the manual is not of version $version"
