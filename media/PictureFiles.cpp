@@ -84,75 +84,87 @@ std::string picture_fault(const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path) {
-    struct Reader {
-        const std::vector<uint8_t>& bytes;
-        size_t at = 0;
-    } reader{bytes};
-    auto read = [](GifFileType* gif, GifByteType* into, int n) -> int {
-        auto* r = static_cast<Reader*>(gif->UserData);
+namespace {
+
+// giflib reads the file's bytes from memory through this.
+struct GifReader {
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+
+    static int read(GifFileType* gif, GifByteType* into, int n) {
+        auto* r = static_cast<GifReader*>(gif->UserData);
         size_t k = std::min(static_cast<size_t>(std::max(n, 0)), r->bytes.size() - r->at);
         std::memcpy(into, r->bytes.data() + r->at, k);
         r->at += k;
         return static_cast<int>(k);
+    }
+};
+
+[[noreturn]] void gif_failed(GifFileType* gif, const std::string& path) {
+    picture_failed(path, GifErrorString(gif->Error));
+}
+
+// Reads an extension through; the transparent colour it names, if it is
+// the graphics control block, else `transparent` as it was.
+int read_extension(GifFileType* gif, const std::string& path, int transparent) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) gif_failed(gif, path);
+    GraphicsControlBlock control{};
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+        transparent = control.TransparentColor;
+    while (block)
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) gif_failed(gif, path);
+    return transparent;
+}
+
+// The picture whose description giflib has just read.
+GifPicture read_frame(GifFileType* gif, const std::string& path, int transparent) {
+    const GifImageDesc& frame = gif->Image;
+    const int w = frame.Width, h = frame.Height;
+    if (!size_allowed(w, h))
+        picture_failed(path, "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+    const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!colours || !colours->Colors) picture_failed(path, "no colour table");
+    GifPicture picture;
+    picture.width = w;
+    picture.height = h;
+    picture.indices.resize(static_cast<size_t>(w) * h);
+    auto row = [&](int y) {
+        if (DGifGetLine(gif, &picture.indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) gif_failed(gif, path);
     };
+    // Interlaced: every eighth row from 0, every eighth from 4, every
+    // fourth from 2, then the odd rows.
+    const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (frame.Interlace ? 4 : 1); ++pass)
+        for (int y = frame.Interlace ? first[pass] : 0; y < h; y += frame.Interlace ? step[pass] : 1)
+            row(y);
+    for (int i = 0; i < std::min(colours->ColorCount, 256); ++i)
+        picture.colours.push_back({colours->Colors[i].Red, colours->Colors[i].Green, colours->Colors[i].Blue});
+    picture.transparent = transparent;
+    return picture;
+}
+
+} // namespace
+
+GifPicture read_gif(const std::vector<uint8_t>& bytes, const std::string& path) {
+    GifReader reader{bytes};
     int error = 0;
     auto close = [](GifFileType* gif) {
         int ignored = 0;
         DGifCloseFile(gif, &ignored);
     };
-    std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&reader, read, &error), close);
+    std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&reader, GifReader::read, &error), close);
     if (!gif) picture_failed(path, GifErrorString(error));
-    auto fail = [&]() { picture_failed(path, GifErrorString(gif->Error)); };
     int transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) fail();
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) gif_failed(gif.get(), path);
         if (type == TERMINATE_RECORD_TYPE) picture_failed(path, "no picture in the file");
-        if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) fail();
-            GraphicsControlBlock control{};
-            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
-                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
-                transparent = control.TransparentColor;
-            while (block)
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) fail();
-            continue;
-        }
+        if (type == EXTENSION_RECORD_TYPE) transparent = read_extension(gif.get(), path, transparent);
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) fail();
-        const GifImageDesc& frame = gif->Image;
-        const int w = frame.Width, h = frame.Height;
-        if (!size_allowed(w, h))
-            picture_failed(path, "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
-        const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-        if (!colours || !colours->Colors) picture_failed(path, "no colour table");
-        std::vector<GifPixelType> indices(static_cast<size_t>(w) * h);
-        auto row = [&](int y) {
-            if (DGifGetLine(gif.get(), &indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) fail();
-        };
-        if (frame.Interlace) {
-            // Every eighth row from 0, every eighth from 4, every fourth
-            // from 2, then the odd rows.
-            const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass)
-                for (int y = first[pass]; y < h; y += step[pass])
-                    row(y);
-        } else {
-            for (int y = 0; y < h; ++y)
-                row(y);
-        }
-        GifPicture picture;
-        picture.width = w;
-        picture.height = h;
-        picture.indices = std::move(indices);
-        for (int i = 0; i < std::min(colours->ColorCount, 256); ++i)
-            picture.colours.push_back(
-                {colours->Colors[i].Red, colours->Colors[i].Green, colours->Colors[i].Blue});
-        picture.transparent = transparent;
-        return picture;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) gif_failed(gif.get(), path);
+        return read_frame(gif.get(), path, transparent);
     }
 }
 

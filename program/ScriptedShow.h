@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "script/Session.h"
@@ -12,8 +13,11 @@ namespace zr::program {
 
 class ScriptedShow : public sdl::Show {
 public:
-    // script, if any, is read a line at a time as it plays.
-    ScriptedShow(script::Session& session, script::ScriptFile* script) : session_(session), script_(script) {}
+    // The script's lines, handed over one at a time as they play (nothing
+    // after the last); none for a game without a script.
+    using Lines = std::function<std::optional<script::Command>()>;
+    ScriptedShow(script::Session& session, Lines lines = nullptr)
+        : session_(session), lines_(std::move(lines)) {}
 
     Runtime& runtime() override { return session_.runtime(); }
     // The script's seed and screen lines come before the title loads.
@@ -21,10 +25,10 @@ public:
     bool play_due(const Record& record) override;
 
 private:
-    std::optional<script::Command> next() { return script_ ? script_->next() : std::nullopt; }
+    std::optional<script::Command> next() { return lines_ ? lines_() : std::nullopt; }
 
     script::Session& session_;
-    script::ScriptFile* script_;
+    Lines lines_;
     std::optional<script::Command> pending_; // the next line to play
     int64_t resume_at_ = 0;                  // the tick it plays at
 };

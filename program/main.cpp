@@ -117,7 +117,9 @@ void play_in_windows(const program::Options& options, script::Session& session, 
     sound.set_volume(options.volume);
     sound.set_muted(options.muted);
     session.runtime().set_sound_sink(&sound);
-    program::ScriptedShow show(session, file);
+    program::ScriptedShow::Lines lines;
+    if (file) lines = [file] { return file->next(); };
+    program::ScriptedShow show(session, lines);
     sdl::Desktop desktop(show, assets, &sound,
                          {options.record_path, scale, options.fullscreen, options.autopause});
     desktop.run();

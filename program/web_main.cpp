@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         // broken one stops the game before the player can act.
         game->assets.load(zr::program::pictures_of(runtime.forms()));
         runtime.set_sound_sink(game->sound.get());
-        game->show = std::make_unique<zr::program::ScriptedShow>(*game->session, nullptr);
+        game->show = std::make_unique<zr::program::ScriptedShow>(*game->session);
         game->browser = std::make_unique<zr::sdl::Browser>(*game->show, game->assets, game->sound.get(),
                                                            record_path, canvas_scale);
     } catch (const zr::sdl::AssetError& e) {

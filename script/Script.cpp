@@ -259,6 +259,9 @@ std::optional<Command> parse_line(std::string_view raw, int line_number, const s
         need(0, "dump with nothing after it");
         break;
     }
+    // A name or a path with a NUL in it would be cut short at the NUL
+    // where the system reads it.
+    if (c.target.find('\0') != std::string::npos) throw bad("a NUL byte in '" + c.target + "'");
     return c;
 }
 

@@ -28,6 +28,36 @@ Form& Session::shown_form(const Command& command) {
     return *form;
 }
 
+// One character at a time, as the keyboard types them; a line break is the
+// Enter key and a tab the Tab key.
+void Session::type(const std::string& text) {
+    auto press = [&](int code) {
+        runtime_.key_down(code);
+        runtime_.key_up(code);
+    };
+    for (size_t i = 0; i < text.size() && !runtime_.ended();) {
+        size_t next = utf8::next_char(text, i);
+        std::string ch = text.substr(i, next - i);
+        i = next;
+        if (ch == "\n" || ch == "\r")
+            press(key::Return);
+        else if (ch == "\t")
+            press(key::Tab);
+        else if (ch == "\b")
+            press(key::Back);
+        else
+            runtime_.type_text(ch);
+    }
+}
+
+// Any use of a form loads it, as in the game.
+void Session::set(const Command& c) {
+    auto dot = c.target.find('.');
+    if (dot != std::string::npos && runtime_.find_form(c.target.substr(0, dot)))
+        runtime_.guard([&] { runtime_.form(c.target.substr(0, dot)); });
+    if (!runtime_.ended()) set_value(runtime_, c.target, c.value);
+}
+
 int64_t Session::run(const Command& c) {
     if (c.verb == Verb::Seed || c.verb == Verb::Screen) {
         if (started_) fail(c, "seed and screen must come before anything loads");
@@ -52,29 +82,9 @@ int64_t Session::run(const Command& c) {
             runtime_.key_down(static_cast<int>(c.x));
             runtime_.key_up(static_cast<int>(c.x));
             break;
-        case Verb::Type: {
-            // One character at a time, as the keyboard types them; a line
-            // break is the Enter key and a tab the Tab key.
-            const std::string text = c.value.get<std::string>();
-            auto press = [&](int code) {
-                runtime_.key_down(code);
-                runtime_.key_up(code);
-            };
-            for (size_t i = 0; i < text.size() && !runtime_.ended();) {
-                size_t next = utf8::next_char(text, i);
-                std::string ch = text.substr(i, next - i);
-                i = next;
-                if (ch == "\n" || ch == "\r")
-                    press(key::Return);
-                else if (ch == "\t")
-                    press(key::Tab);
-                else if (ch == "\b")
-                    press(key::Back);
-                else
-                    runtime_.type_text(ch);
-            }
+        case Verb::Type:
+            type(c.value.get<std::string>());
             break;
-        }
         case Verb::Click:
             runtime_.click(find_control(runtime_, c.target));
             break;
@@ -90,14 +100,9 @@ int64_t Session::run(const Command& c) {
             if (form->Visible()) runtime_.close(*form);
             break;
         }
-        case Verb::Set: {
-            // Any use of a form loads it, as in the game.
-            auto dot = c.target.find('.');
-            if (dot != std::string::npos && runtime_.find_form(c.target.substr(0, dot)))
-                runtime_.guard([&] { runtime_.form(c.target.substr(0, dot)); });
-            if (!runtime_.ended()) set_value(runtime_, c.target, c.value);
+        case Verb::Set:
+            set(c);
             break;
-        }
         case Verb::Snapshot:
             if (!options_.snapshot) fail(c, "snapshots need the renderer");
             options_.snapshot(shown_form(c), c.target);

@@ -53,6 +53,8 @@ private:
     // Runs a command and lets its wait pass; false once the program ended.
     bool play_one(const Command& command);
     Form& shown_form(const Command& command);
+    void type(const std::string& text);
+    void set(const Command& command);
 
     Options options_;
     std::string file_;

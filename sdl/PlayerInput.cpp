@@ -195,36 +195,57 @@ void PlayerInput::click_at(Single x, Single y) {
     runtime_.click_at(x, y);
 }
 
+void PlayerInput::keyboard(const SDL_KeyboardEvent& e, FormInput* w) {
+    const SDL_Keycode sym = e.keysym.sym;
+    const Uint16 mod = e.keysym.mod;
+    const bool down = e.type == SDL_KEYDOWN;
+    int code = key_code(sym);
+    if (!code) return;
+    if (!w) {
+        // The window went while the key was down (the key changed the
+        // screen): its letting go reaches no screen, as ever, but a key the
+        // front end kept for itself is free again.
+        if (!down) taken_.erase(code);
+        return;
+    }
+    // The front end's own keys: Ctrl+M for the sound, and whatever the
+    // front end takes for itself. They never reach the game, nor does the
+    // key's letting go.
+    if (down && !taken_.count(code)) {
+        bool mute = sym == SDLK_m && (mod & KMOD_CTRL);
+        if (mute || (own_key_ && own_key_(sym, mod))) {
+            taken_.insert(code);
+            if (mute && sound_) sound_->set_muted(!sound_->muted());
+            return;
+        }
+    }
+    key(w, code, down, shift_state(mod));
+}
+
+void PlayerInput::mouse_button(const SDL_MouseButtonEvent& e, FormInput* w) {
+    if (!w || e.button != SDL_BUTTON_LEFT || paused_) return;
+    runtime_.activate(w->form);
+    Single y = 0, x = w->to_twips(e.x, e.y, y);
+    Control* hit = w->form->control_at(x, y);
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        w->pressed = hit && hit->Enabled && hit->kind() == ControlKind::CommandButton ? hit : nullptr;
+        w->pressed_inside = w->pressed != nullptr;
+        // Labels and pictures take their click on the press, as nothing is
+        // drawn pressed for them.
+        if (!w->pressed && hit) click_at(x, y);
+    } else {
+        bool release_on_button = w->pressed && hit == w->pressed;
+        w->pressed = nullptr;
+        if (release_on_button) click_at(x, y);
+    }
+}
+
 bool PlayerInput::handle(const SDL_Event& e, FormInput* w) {
     switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_Keycode sym = e.key.keysym.sym;
-        const Uint16 mod = e.key.keysym.mod;
-        const bool down = e.type == SDL_KEYDOWN;
-        int code = key_code(sym);
-        if (!code) return true;
-        if (!w) {
-            // The window went while the key was down (the key changed the
-            // screen): its letting go reaches no screen, as ever, but a key
-            // the front end kept for itself is free again.
-            if (!down) taken_.erase(code);
-            return true;
-        }
-        // The front end's own keys: Ctrl+M for the sound, and whatever the
-        // front end takes for itself. They never reach the game, nor does
-        // the key's letting go.
-        if (down && !taken_.count(code)) {
-            bool mute = sym == SDLK_m && (mod & KMOD_CTRL);
-            if (mute || (own_key_ && own_key_(sym, mod))) {
-                taken_.insert(code);
-                if (mute && sound_) sound_->set_muted(!sound_->muted());
-                return true;
-            }
-        }
-        key(w, code, down, shift_state(mod));
+    case SDL_KEYUP:
+        keyboard(e.key, w);
         return true;
-    }
     case SDL_TEXTINPUT: {
         if (!w || paused_) return true;
         runtime_.activate(w->form);
@@ -236,25 +257,10 @@ bool PlayerInput::handle(const SDL_Event& e, FormInput* w) {
         return true;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (!w || e.button.button != SDL_BUTTON_LEFT || paused_) return true;
-        runtime_.activate(w->form);
-        Single y = 0, x = w->to_twips(e.button.x, e.button.y, y);
-        Control* hit = w->form->control_at(x, y);
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            w->pressed = hit && hit->Enabled && hit->kind() == ControlKind::CommandButton ? hit : nullptr;
-            w->pressed_inside = w->pressed != nullptr;
-            // Labels and pictures take their click on the press, as
-            // nothing is drawn pressed for them.
-            if (!w->pressed && hit) click_at(x, y);
-        } else {
-            bool release_on_button = w->pressed && hit == w->pressed;
-            w->pressed = nullptr;
-            if (release_on_button) click_at(x, y);
-        }
+    case SDL_MOUSEBUTTONUP:
+        mouse_button(e.button, w);
         return true;
-    }
-    case SDL_MOUSEMOTION: {
+    case SDL_MOUSEMOTION:
         // A held button springs back while the mouse is off it, as a
         // release there will not click it.
         if (w && w->pressed) {
@@ -262,7 +268,6 @@ bool PlayerInput::handle(const SDL_Event& e, FormInput* w) {
             w->pressed_inside = w->form->control_at(x, y) == w->pressed;
         }
         return true;
-    }
     default:
         return false;
     }

@@ -82,6 +82,8 @@ public:
     void set_paused(bool paused);
 
 private:
+    void keyboard(const SDL_KeyboardEvent& event, FormInput* w);
+    void mouse_button(const SDL_MouseButtonEvent& event, FormInput* w);
     void click_at(Single x, Single y);
 
     Runtime& runtime_;

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <random>
 
-#include "script/Script.h"
+#include "script/Session.h"
 #include "media/Assets.h"
 #include "sdl/Sound.h"
 
@@ -210,7 +210,7 @@ TEST_F(DamagedFiles, PicturesThatAreNotFiles) {
                                 {"none.png", "No such file or directory"}}) {
         SCOPED_TRACE(name);
         EXPECT_THROW(
-            try { assets.check({name}); } catch (const sdl::AssetError& e) {
+            try { sdl::check_pictures(dir_.string(), {name}); } catch (const sdl::AssetError& e) {
                 EXPECT_EQ(std::string(e.what()),
                           "cannot load picture " + (dir_ / name).string() + ": " + reason);
                 throw;

@@ -9,7 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "script/Script.h"
+#include "program/ScriptedShow.h"
+#include "script/Session.h"
 #include "media/Assets.h"
 #include "desktop/Desktop.h"
 #include "sdl/Libraries.h"
@@ -86,13 +87,19 @@ TEST(Desktop, AVirtualGamepadPlaysTheArcade) {
     {
         sdl::DesktopOptions options;
         options.record_path = recording;
-        sdl::Desktop desktop(session, assets, nullptr, options);
         // The scene: play under way with a full power bar. The last line
         // only bounds the test should the pad never get through.
-        desktop.run(script::parse_script("click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\n"
-                                         "set frmCar.shpPowerBar.Width 1935\nwait 1920\nclose frmCar\n",
-                                         "pad"),
-                    nullptr);
+        const std::vector<script::Command> scene =
+            script::parse_script("click frmCover.Command1\nwait 2\nclick frmCar.lblInstructions\n"
+                                 "set frmCar.shpPowerBar.Width 1935\nwait 1920\nclose frmCar\n",
+                                 "pad");
+        size_t line = 0;
+        program::ScriptedShow show(session, [&]() -> std::optional<script::Command> {
+            if (line == scene.size()) return std::nullopt;
+            return scene[line++];
+        });
+        sdl::Desktop desktop(show, assets, nullptr, options);
+        desktop.run();
     }
     SDL_JoystickClose(player.stick);
     SDL_JoystickDetachVirtual(index);

@@ -17,7 +17,7 @@
 #include <set>
 
 #include "app/Game.h"
-#include "script/Script.h"
+#include "script/Session.h"
 #include "media/Assets.h"
 #include "sdl/Controllers.h"
 #ifndef __EMSCRIPTEN__
@@ -126,12 +126,12 @@ TEST(Assets, CheckFindsMissingWrongAndCutOffPictures) {
     SDL_RWclose(text);
 
     sdl::Assets assets(dir);
-    EXPECT_NO_THROW(assets.check({"whole.bmp", "whole-dragon.jpg", "whole-banana.gif", "whole-icon.png"}));
+    EXPECT_NO_THROW(sdl::check_pictures(dir, {"whole.bmp", "whole-dragon.jpg", "whole-banana.gif", "whole-icon.png"}));
     for (const char* bad :
          {"cut.bmp", "cut-dragon.jpg", "cut-banana.gif", "cut-icon.png", "text.jpg", "none.jpg"}) {
         SCOPED_TRACE(bad);
         try {
-            assets.check({"whole-icon.png", bad});
+            sdl::check_pictures(dir, {"whole-icon.png", bad});
             ADD_FAILURE() << "not found";
         } catch (const sdl::AssetError& e) {
             EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
@@ -352,10 +352,9 @@ wait 10
 // Captions break at blanks to fit their label; line breaks are kept, and a
 // word too wide for any line is broken between its letters.
 TEST(TextLayout, WrapsAtWordsWithinTheWidth) {
-    // The faces come from the thread the windows use, already at another
-    // size when asked for.
+    // The face is already open at another size when asked for.
     sdl::Assets assets(ZORBULON_ASSET_DIR);
-    assets.load_fonts_in_background();
+    assets.font({8.25f, true});
     TTF_Font* font = assets.font({18, true});
     ASSERT_NE(font, nullptr);
     auto texts = [&](const std::string& s, int width) {

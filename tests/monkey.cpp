@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "script/Script.h"
+#include "script/Session.h"
 #include "runtime/Inspect.h"
 
 using nlohmann::ordered_json;

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "script/Script.h"
+#include "script/Session.h"
 
 using namespace zr::script;
 using namespace std::string_literals;
@@ -75,6 +75,12 @@ TEST(Script, BadLinesNameTheFileAndLine) {
              // never sent to the terminal.
              {"click frmCar.x\x1b[2J", "t.script:1: frmCar has no control x\\x1b[2J"},
              {"fly\0away"s, "t.script:1: unknown command 'fly\\x00away'"},
+             // A NUL would cut a path or a name short where the system
+             // reads it: refused, wherever it stands in the line.
+             {"snapshot n.png\0more"s, "t.script:1: a NUL byte in 'n.png\\x00more'"},
+             {"click frmCar\0.cmdNext"s, "t.script:1: a NUL byte in 'frmCar\\x00.cmdNext'"},
+             {"close frmCar\0"s, "t.script:1: a NUL byte in 'frmCar\\x00'"},
+             {"set frmCar\0.intScore 1"s, "t.script:1: a NUL byte in 'frmCar\\x00.intScore'"},
              {"click frmCar.\xc2\x9b"
               "31m",
               "t.script:1: frmCar has no control \\u009b31m"},

@@ -12,7 +12,7 @@ fi
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev libgif-dev libpng-dev fonts-liberation2 libxdamage-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libturbojpeg0-dev libgif-dev libpng-dev fonts-liberation2 libxdamage-dev
   nlohmann-json3-dev libgtest-dev
 )
 if [ "$test" = 1 ]; then

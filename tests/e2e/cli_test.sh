@@ -113,11 +113,12 @@ mkdir "$tmp/shots" && printf 'snapshot %s/shots/a.png\n' "$tmp" >"$tmp/shot.scri
 expect 0 '' -- "$zorbulon" --headless --script "$tmp/shot.script"
 [ "$(ls "$tmp/shots")" = a.png ] && [ "$(head -c 4 "$tmp/shots/a.png" | tail -c 3)" = PNG ] ||
   { echo "FAIL: the snapshot folder holds: $(ls "$tmp/shots")"; failures=$((failures + 1)); }
-# Drawing needs the program's drawing half: a copy without it plays scripts
-# that draw nothing, and says what it lacks for one that does.
+# The program is one file: a copy of it alone, given the data folder,
+# plays and draws.
 expect 0 '"tick":0' -- "$tmp/alone/bin/zorbulon" --headless --assets "$assets" --script "$tmp/ok.script"
-expect 1 "cannot load the game's windows and drawing:" \
-  -- "$tmp/alone/bin/zorbulon" --headless --assets "$assets" --script "$tmp/shot.script"
+rm "$tmp/shots/a.png"
+expect 0 '' -- "$tmp/alone/bin/zorbulon" --headless --assets "$assets" --script "$tmp/shot.script"
+[ -s "$tmp/shots/a.png" ] || { echo "FAIL: the copy alone drew no snapshot"; failures=$((failures + 1)); }
 
 # Game over in an enormous window, then back to a normal size: the picture
 # stretched over the old size cannot be made, and the game says so.
