@@ -11,10 +11,36 @@ mkdir -p "$out"
 rm -f "$out"/window-*.png "$out"/session.script
 source "$(dirname "$0")/xvfb.sh"
 
+# The game keeps nothing between runs: started with its home, its cache and
+# its temporary folders all in one empty folder that may not be written
+# (and from inside it), it still draws its title, and the folder stays
+# empty. (Root may write anywhere, so the folder is looked at afterwards.)
+empty="$e2e_tmp/empty"
+mkdir "$empty" && chmod 555 "$empty"
+cd "$empty"
+HOME="$empty" XDG_CACHE_HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" TMPDIR="$empty" \
+  start_game --seed 7
+cd - >/dev/null
+cover=$(window '^Form1$')
+sleep 0.5
+timeout 20 import -window root "$out/window-cover-empty-home.png"
+stop_game
+spread=$(convert "$out/window-cover-empty-home.png" -format '%[fx:standard_deviation]' info:)
+awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || { echo "no title with an empty home ($spread)"; exit 1; }
+[ -z "$(ls -A "$empty")" ] || { echo "the game wrote into its home: $(ls -A "$empty")"; exit 1; }
+
 start_game --seed 7 --record "$out/session.script"
 cover=$(window '^Form1$')
 sleep 0.5
 timeout 20 import -window root "$out/window-cover.png"
+
+# The desktop matches the running game to its launcher by the window's
+# class, which must be the one the desktop entry names.
+entry="$(dirname "$0")/../../data/org.zorbulon.Zorbulon.desktop"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || { echo "the desktop entry names no StartupWMClass"; exit 1; }
+timeout 10 xprop -id "$cover" WM_CLASS | grep -q "\"$wm_class\"\$" ||
+  { echo "the window's class is not $wm_class: $(timeout 10 xprop -id "$cover" WM_CLASS)"; exit 1; }
 
 # The title left alone does nothing: no timer runs there, so the game sleeps
 # until input comes. Every thread's context switches over a second and a
