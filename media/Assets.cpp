@@ -272,6 +272,30 @@ std::string Assets::font_file(bool bold) const {
     return dir_ + (bold ? "/fonts/LiberationSans-Bold.ttf" : "/fonts/LiberationSans-Regular.ttf");
 }
 
+namespace {
+
+// Whether every table a TrueType file's directory lists lies inside the
+// file. The glyphs are read only as they are drawn, so a face cut short
+// opens cleanly and fails, or draws wrong, in the middle of play.
+bool whole_font(const std::vector<uint8_t>& b) {
+    auto be = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | b[at + static_cast<size_t>(i)];
+        return v;
+    };
+    if (b.size() < 12) return false;
+    const size_t tables = be(4, 2);
+    if (tables == 0 || b.size() < 12 + 16 * tables) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const uint64_t offset = be(12 + 16 * i + 8, 4), length = be(12 + 16 * i + 12, 4);
+        if (offset + length > b.size()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // One open face for regular and one for bold, set to each size as it is
 // asked for: a face opened once per size would hold its own copy of the
 // font's tables, and the painters keep what they draw anyway.
@@ -283,9 +307,10 @@ TTF_Font* Assets::font(const Font& font) {
     if (!face.font) {
         const std::string path = font_file(font.bold);
         std::string why;
-        int fd = open_regular_file(path, why);
-        if (fd < 0) throw AssetError("cannot load font " + path + ": " + why);
-        ::close(fd);
+        std::vector<uint8_t> bytes;
+        if (!read_regular_file(path, bytes, why, 64 << 20)) throw AssetError("cannot load font " + path + ": " + why);
+        if (!whole_font(bytes)) throw AssetError("cannot load font " + path + ": the font is cut off or damaged");
+        bytes = {};
         face.font.reset(TTF_OpenFontDPI(path.c_str(), quarter_points, 24, 24));
         if (!face.font) throw AssetError("cannot load font " + path + ": " + TTF_GetError());
         face.size = quarter_points;

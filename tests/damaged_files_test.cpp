@@ -181,6 +181,36 @@ TEST_F(DamagedFiles, Png) {
     pictures("icon.png");
 }
 
+// The faces the text is set in come from the data folder: one that is
+// missing, empty, not a font or cut short stops the start with its name,
+// and the other face still opens when it is whole.
+TEST_F(DamagedFiles, Fonts) {
+    const Bytes regular = read_bytes(fs::path(ZORBULON_ASSET_DIR) / "fonts" / "LiberationSans-Regular.ttf");
+    const Bytes bold = read_bytes(fs::path(ZORBULON_ASSET_DIR) / "fonts" / "LiberationSans-Bold.ttf");
+    ASSERT_GT(regular.size(), 1000u);
+    fs::create_directories(dir_ / "fonts");
+    write_bytes(dir_ / "fonts" / "LiberationSans-Bold.ttf", bold);
+    const Bytes text = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
+    for (const auto& [name, bytes] : {std::pair<std::string, std::optional<Bytes>>{"missing", std::nullopt},
+                                      {"empty", Bytes{}},
+                                      {"text", text},
+                                      {"cut short", Bytes(regular.begin(), regular.begin() + regular.size() / 10)},
+                                      {"cut after its header", Bytes(regular.begin(), regular.begin() + 200)}}) {
+        SCOPED_TRACE(name);
+        const fs::path face = dir_ / "fonts" / "LiberationSans-Regular.ttf";
+        fs::remove(face);
+        if (bytes) write_bytes(face, *bytes);
+        sdl::Assets assets(dir_.string());
+        try {
+            assets.load({});
+            ADD_FAILURE() << "the damaged face loaded";
+        } catch (const sdl::AssetError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cannot load font " + face.string() + ": ", 0), 0u) << e.what();
+        }
+        EXPECT_NE(assets.font({8.25f, true}), nullptr);
+    }
+}
+
 // The change that crashed SDL_image's own GIF reader is a clean error now.
 TEST_F(DamagedFiles, GifThatCrashedTheOldReader) {
     Bytes banana = read_bytes(fs::path(ZORBULON_ASSET_DIR) / "banana.gif");
