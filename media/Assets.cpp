@@ -259,10 +259,11 @@ void Assets::load(const std::vector<std::string>& pictures) {
     for (const auto& name : pictures) {
         const std::string path = dir_ + "/" + name;
         std::vector<uint8_t> file = read_picture(path);
+        // A file cut off is named as such; then decoding, small, reads
+        // every byte and finds one damaged in its middle. (The check reads
+        // a GIF through its decoder already.)
         check_picture(path, file);
-        // Decoding small still reads every byte of a JPEG, and is what
-        // finds a file damaged in its middle.
-        decode(path, std::move(file), 1, 1);
+        if (kind_of(file.data(), file.size()) != PictureKind::Gif) decode(path, std::move(file), 1, 1);
     }
     font({8.25f, false});
     font({8.25f, true});
