@@ -15,10 +15,13 @@
 #include "sdl/PlayerInput.h"
 #include "sdl/Sound.h"
 #include "web/Browser.h"
+#include "web/PageMusic.h"
 
 namespace {
 
 // Where the page's packed files appear, and the recording it downloads.
+// The game asks for its tune by the desktop's name in that folder; the page
+// plays it from a compressed file of its own.
 const char* const asset_dir = "/assets";
 const char* const record_path = "/zorbulon.script";
 
@@ -26,6 +29,7 @@ struct Page {
     std::unique_ptr<zr::sdl::Libraries> libraries;
     zr::sdl::Assets assets{asset_dir};
     std::unique_ptr<zr::sdl::Sound> sound;
+    std::unique_ptr<zr::sdl::PageMusic> music;
     std::unique_ptr<zr::script::Session> session;
     std::unique_ptr<zr::program::ScriptedShow> show;
     std::unique_ptr<zr::sdl::Browser> browser;
@@ -48,6 +52,7 @@ void frame(void* data) {
     std::string error;
     try {
         going = game->browser->frame(emscripten_get_now());
+        game->music->follow(game->browser->paused(), game->sound->muted());
     } catch (const zr::sdl::AssetError& e) {
         going = false;
         error = e.what();
@@ -63,8 +68,8 @@ void frame(void* data) {
 }
 
 // How many canvas pixels make one game pixel, from the page's layout.
-int canvas_scale(int width, int height) {
-    return EM_ASM_INT(
+double canvas_scale(int width, int height) {
+    return EM_ASM_DOUBLE(
         {
             return Module.canvasScale ? Module.canvasScale($0, $1) : 1;
         },
@@ -91,14 +96,16 @@ int main(int argc, char** argv) {
     // The page calls main from the player's click, so the browser lets the
     // music start; a blocked or missing sound device is silence.
     game->sound = std::make_unique<zr::sdl::Sound>();
+    const std::string music_path = std::string(asset_dir) + "/music.wav";
+    game->music = std::make_unique<zr::sdl::PageMusic>(music_path, game->sound.get());
     game->session = std::make_unique<zr::script::Session>(
-        zr::script::Session::Options{std::string(asset_dir) + "/music.wav", seed, nullptr, nullptr}, "page");
+        zr::script::Session::Options{music_path, seed, nullptr, nullptr}, "page");
     zr::Runtime& runtime = game->session->runtime();
     try {
         // Every picture and font is loaded before anything shows, so a
         // broken one stops the game before the player can act.
         game->assets.load(zr::program::pictures_of(runtime.forms()));
-        runtime.set_sound_sink(game->sound.get());
+        runtime.set_sound_sink(game->music.get());
         game->show = std::make_unique<zr::program::ScriptedShow>(*game->session);
         game->browser = std::make_unique<zr::sdl::Browser>(*game->show, game->assets, game->sound.get(),
                                                            record_path, canvas_scale);

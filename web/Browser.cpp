@@ -1,6 +1,8 @@
 // The game on one canvas in a web page; see Browser.h.
 #include "web/Browser.h"
 
+#include <emscripten.h>
+
 namespace zr::sdl {
 
 Browser::Browser(Show& show, Assets& assets, Sound* sound, const std::string& record_path,
@@ -64,7 +66,8 @@ bool Browser::frame(double now_ms) {
 // The canvas follows the screen that has the keyboard: a hand-over to the
 // next screen changes what it shows and its size. It is drawn at the scale
 // the page asks for, so text and pictures are as crisp as the display
-// allows, and only when what it shows has changed.
+// allows, and only when what it shows has changed: then only the parts that
+// changed are drawn and sent to the page, as the desktop's windows do.
 void Browser::draw() {
     Form* form = runtime_.active_form();
     if (!form || !form->Visible()) {
@@ -83,10 +86,13 @@ void Browser::draw() {
         title_ = form->Caption;
         SDL_SetWindowTitle(window_.get(), title_.c_str());
     }
+    tell_text_box(*form);
     DrawList list = draw_list(*form, paint_state(shown_, SDL_GetTicks()), layouts_);
     if (input_.paused()) add_paused_sign(list, layouts_);
-    const int scale = std::max(canvas_scale_ ? canvas_scale_(list.width, list.height) : 1, 1);
-    const int width = std::max(list.width, 1) * scale, height = std::max(list.height, 1) * scale;
+    double scale = canvas_scale_ ? canvas_scale_(list.width, list.height) : 1.0;
+    if (!(scale > 0)) scale = 1.0;
+    const SDL_Rect size = Painter::scaled(Box{0, 0, std::max(list.width, 1), std::max(list.height, 1)}, scale);
+    const int width = size.w, height = size.h;
     if (width != width_ || height != height_ || scale != shown_.scale) {
         SDL_SetWindowSize(window_.get(), width, height);
         width_ = width;
@@ -95,9 +101,63 @@ void Browser::draw() {
         drawn_.reset();
     }
     if (drawn_ == list) return;
-    painter_->paint(list, scale);
-    SDL_RenderPresent(renderer_.get());
+    if (drawn_) {
+        const std::vector<SDL_Rect> parts = painter_->paint_changes(*drawn_, list, scale);
+        SDL_RenderFlush(renderer_.get());
+        show_parts(parts);
+    } else {
+        painter_->paint(list, scale);
+        SDL_RenderPresent(renderer_.get());
+    }
     drawn_ = std::move(list);
+}
+
+// SDL's present copies the whole canvas to the page; these copy only the
+// parts given, from the window's picture, whose bytes are in the order the
+// page's pictures keep (red, green, blue, and a fourth left unset).
+void Browser::show_parts(const std::vector<SDL_Rect>& parts) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (!surface) return;
+    for (const SDL_Rect& r : parts)
+        EM_ASM(
+            {
+                const context = Module.canvas.getContext("2d");
+                const image = context.createImageData($4, $5);
+                const out = new Uint32Array(image.data.buffer);
+                for (let y = 0; y < $5; y++) {
+                    const from = ($0 + ($3 + y) * $1 + $2 * 4) >> 2;
+                    out.set(HEAPU32.subarray(from, from + $4), y * $4);
+                }
+                for (let i = 0; i < out.length; i++)
+                    out[i] |= 0xff000000;
+                context.putImageData(image, $2, $3);
+            },
+            surface->pixels, surface->pitch, r.x, r.y, r.w, r.h);
+}
+
+// The page lays its own text box over the game's typing box while that has
+// the focus, so a tap there brings up a phone's keyboard; it is told when
+// the box gains or loses the focus, or moves.
+void Browser::tell_text_box(const Form& form) {
+    std::optional<SDL_Rect> box;
+    if (const Control* focus = form.focus(); focus && focus->kind() == ControlKind::TextBox)
+        box = SDL_Rect{to_pixels(focus->Left), to_pixels(focus->Top), to_pixels(focus->Width),
+                       to_pixels(focus->Height)};
+    const bool same = box.has_value() == text_box_.has_value() &&
+                      (!box || (box->x == text_box_->x && box->y == text_box_->y && box->w == text_box_->w &&
+                                box->h == text_box_->h));
+    if (same) return;
+    text_box_ = box;
+    if (box)
+        EM_ASM(
+            {
+                if (Module.onTextBox) Module.onTextBox([ $0, $1, $2, $3 ]);
+            },
+            box->x, box->y, box->w, box->h);
+    else
+        EM_ASM({
+            if (Module.onTextBox) Module.onTextBox(null);
+        });
 }
 
 } // namespace zr::sdl

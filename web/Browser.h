@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "media/Assets.h"
 #include "sdl/DrawList.h"
@@ -28,9 +29,9 @@ class Browser {
 public:
     // The page's way of showing the canvas: for a screen of width x height
     // game pixels, how many canvas pixels make one game pixel (a whole
-    // number, so the page can show it crisp); it sizes the canvas on the
-    // page to match.
-    using CanvasScale = std::function<int(int width, int height)>;
+    // number on a desktop, so the page shows it crisp; any size that fills
+    // a phone's screen); it sizes the canvas on the page to match.
+    using CanvasScale = std::function<double(int width, int height)>;
 
     // The show starts on the first frame. record_path, if not empty, is a
     // file the page offers for download: the session as a script that
@@ -45,10 +46,15 @@ public:
     // canvas drawn again if what it shows changed. Returns false once the
     // game has ended.
     bool frame(double now_ms);
+    // Whether the player has paused the game (or the page lost sight of
+    // the player).
+    bool paused() const { return input_.paused(); }
 
 private:
     void start();
     void draw();
+    void show_parts(const std::vector<SDL_Rect>& parts);
+    void tell_text_box(const Form& form);
     void record(const script::Command& command);
 
     Show& show_;
@@ -65,6 +71,7 @@ private:
     FormInput shown_; // the form the canvas shows, and at what scale
     int width_ = 0, height_ = 0; // the canvas, in canvas pixels
     std::optional<DrawList> drawn_; // what the canvas shows now, if known
+    std::optional<SDL_Rect> text_box_; // the focused typing box the page was told of
     std::string title_;
     PlayerInput input_;
     Recording record_;
