@@ -243,10 +243,12 @@ bool Desktop::sleep_until_input() {
 void Desktop::note_first_frame() {
     first_frame_noted_ = true;
     if (const char* file = std::getenv("ZORBULON_FIRST_FRAME_FILE")) {
-        timespec t;
-        clock_gettime(CLOCK_MONOTONIC, &t);
+        // The steady clock is the system's monotonic clock, the one the
+        // benchmark reads.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
         if (std::FILE* f = std::fopen(file, "w")) {
-            std::fprintf(f, "%lld", t.tv_sec * 1000000000LL + t.tv_nsec);
+            std::fprintf(f, "%lld",
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fclose(f);
         }
     }

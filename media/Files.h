@@ -2,6 +2,9 @@
 // script names can block the game, crash it or leave a half-written file:
 // only regular files are read, written files appear whole or not at all,
 // and every failure carries the file's name and the system's reason.
+// Names are UTF-8 on every system. Opening files by name and replacing one
+// file with another differ between systems: Files_posix.cpp and
+// Files_windows.cpp, one of which the build compiles.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +21,10 @@ public:
         : std::runtime_error("cannot write " + path + ": " + reason) {}
 };
 
-// Opens a regular file for reading and returns its descriptor, or -1 with
-// the reason. A FIFO, a directory or a device is refused without waiting
-// on it, as opening a FIFO with no writer would wait forever.
+// Opens a regular file for reading, in binary mode, and returns its
+// descriptor, or -1 with the reason. A FIFO, a directory or a device is
+// refused without waiting on it, as opening a FIFO with no writer would
+// wait forever.
 int open_regular_file(const std::string& path, std::string& why);
 
 // Reads the whole of a regular file, at most max_bytes of it; false with

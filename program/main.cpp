@@ -15,6 +15,7 @@
 #include "media/Files.h"
 #include "program/ScriptedShow.h"
 #include "program/Start.h"
+#include "program/System.h"
 #include "script/Session.h"
 #include "sdl/Libraries.h"
 #include "sdl/PlayerInput.h"
@@ -80,19 +81,21 @@ int run_headless(const program::Options& options, script::ScriptFile& file) {
 bool open_display() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool named = driver && *driver;
-    const char* display = std::getenv("DISPLAY");
     const std::string no_display = "zorbulon: there is no display to show the game on (";
     const char* try_headless = "); to run a script with no windows, use --headless --script FILE\n";
-    if (!named && !display && !std::getenv("WAYLAND_DISPLAY")) {
-        say(no_display + "neither DISPLAY nor WAYLAND_DISPLAY is set" + try_headless);
-        return false;
+    if (!named) {
+        const std::string why = program::no_display_reason();
+        if (!why.empty()) {
+            say(no_display + why + try_headless);
+            return false;
+        }
     }
-    if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string display = program::display_name();
         if (named)
             say(std::string("zorbulon: cannot start SDL: ") + SDL_GetError() + "\n");
         else
-            say(no_display + "cannot open the display" + (display ? std::string(" ") + display : "") + ": " +
+            say(no_display + "cannot open the display" + (display.empty() ? "" : " " + display) + ": " +
                 SDL_GetError() + try_headless);
         return false;
     }
@@ -163,5 +166,6 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    program::connect_standard_streams();
     return program::run_reporting_faults(run, argc, argv);
 }

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "media/Files.h"
 #include "runtime/Inspect.h"
 #include "runtime/KeyCodes.h"
 #include "runtime/Utf8.h"
@@ -285,14 +285,13 @@ constexpr int64_t max_script_bytes = int64_t{64} << 20;
 } // namespace
 
 ScriptFile::ScriptFile(std::string path) : path_(std::move(path)) {
-    // Opening without waiting, so a FIFO with no writer is refused at once
-    // instead of blocking the game before it starts.
-    fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) fail(std::strerror(errno));
+    // Only a regular file opens, so a FIFO with no writer is refused at
+    // once instead of blocking the game before it starts.
+    std::string why;
+    fd_ = sdl::open_regular_file(path_, why);
+    if (fd_ < 0) fail(why);
     struct stat info {};
     if (fstat(fd_, &info) != 0) fail(std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) fail(std::strerror(EISDIR));
-    if (!S_ISREG(info.st_mode)) fail("not a regular file");
     if (info.st_size > max_script_bytes) fail("larger than 64 MiB, too large for a script");
 }
 

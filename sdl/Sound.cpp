@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,66 @@
 namespace zr::sdl {
 
 Sound::Sound() = default;
+
+namespace {
+
+// The music file is read through the descriptor the game opened and checked
+// as a regular file, by the same code on every system: SDL's own files
+// from the C library are missing from its Windows build.
+int descriptor(SDL_RWops* file) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(file->hidden.unknown.data1));
+}
+
+Sint64 SDLCALL descriptor_size(SDL_RWops*) {
+    return SDL_SetError("the size of a streamed file is not known");
+}
+
+// SDL's RW_SEEK_SET, RW_SEEK_CUR and RW_SEEK_END are the C library's
+// SEEK_SET, SEEK_CUR and SEEK_END.
+Sint64 SDLCALL descriptor_seek(SDL_RWops* file, Sint64 offset, int whence) {
+    const auto at = ::lseek(descriptor(file), offset, whence);
+    return at < 0 ? SDL_SetError("%s", std::strerror(errno)) : at;
+}
+
+size_t SDLCALL descriptor_read(SDL_RWops* file, void* into, size_t size, size_t count) {
+    const size_t wanted = size * count;
+    size_t got = 0;
+    while (got < wanted) {
+        const auto n = ::read(descriptor(file), static_cast<uint8_t*>(into) + got, wanted - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) SDL_SetError("%s", std::strerror(errno));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return size ? got / size : 0;
+}
+
+size_t SDLCALL descriptor_write(SDL_RWops*, const void*, size_t, size_t) {
+    SDL_SetError("the music file is only read");
+    return 0;
+}
+
+int SDLCALL descriptor_close(SDL_RWops* file) {
+    const int status = ::close(descriptor(file));
+    SDL_FreeRW(file);
+    return status;
+}
+
+// Takes the descriptor over: closing the SDL file closes it.
+SDL_RWops* file_of_descriptor(int fd) {
+    SDL_RWops* file = SDL_AllocRW();
+    if (!file) return nullptr;
+    file->size = descriptor_size;
+    file->seek = descriptor_seek;
+    file->read = descriptor_read;
+    file->write = descriptor_write;
+    file->close = descriptor_close;
+    file->type = SDL_RWOPS_UNKNOWN;
+    file->hidden.unknown.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
+    return file;
+}
+
+} // namespace
 
 // The device is opened at the first sound request: the title plays
 // nothing, and an open device costs memory and a thread that wakes the
@@ -145,16 +206,10 @@ bool read_wave_header(SDL_RWops* file, WaveFormat& wave, std::string& why) {
 bool Sound::open_wave(const std::string& path, std::string& why) {
     int fd = open_regular_file(path, why);
     if (fd < 0) return false;
-    FILE* stream = fdopen(fd, "rb");
-    if (!stream) {
-        why = std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    file_.reset(SDL_RWFromFP(stream, SDL_TRUE));
+    file_.reset(file_of_descriptor(fd));
     if (!file_) {
         why = SDL_GetError();
-        std::fclose(stream);
+        ::close(fd);
         return false;
     }
     WaveFormat wave;

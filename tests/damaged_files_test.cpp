@@ -16,8 +16,9 @@
 #include <fstream>
 #include <random>
 
-#include "script/Session.h"
+#include "TestSystem.h"
 #include "media/Assets.h"
+#include "script/Session.h"
 #include "sdl/Sound.h"
 
 using namespace zr;
@@ -27,7 +28,7 @@ namespace {
 
 struct Libraries : ::testing::Environment {
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(0), 0);
         ASSERT_EQ(TTF_Init(), 0);
         IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
@@ -129,9 +130,7 @@ std::vector<Damage> plain_damage(const Bytes& original) {
 class DamagedFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/zorbulon-damaged-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        dir_ = test::make_temp_dir("zorbulon-damaged-");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -232,12 +231,12 @@ TEST_F(DamagedFiles, PicturesThatAreNotFiles) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "node's file system, which the web build's tests read through, shows no FIFOs";
 #endif
-    ASSERT_EQ(mkfifo((dir_ / "fifo.jpg").c_str(), 0600), 0);
     fs::create_directory(dir_ / "folder.gif");
     sdl::Assets assets(dir_.string());
-    for (auto [name, reason] : {std::pair{"fifo.jpg", "not a regular file"},
-                                {"folder.gif", "Is a directory"},
-                                {"none.png", "No such file or directory"}}) {
+    std::vector<std::pair<const char*, const char*>> cases{{"folder.gif", "Is a directory"},
+                                                           {"none.png", "No such file or directory"}};
+    if (test::make_fifo(dir_ / "fifo.jpg")) cases.push_back({"fifo.jpg", "not a regular file"});
+    for (auto [name, reason] : cases) {
         SCOPED_TRACE(name);
         EXPECT_THROW(
             try { sdl::check_pictures(dir_.string(), {name}); } catch (const sdl::AssetError& e) {

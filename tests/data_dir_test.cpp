@@ -4,8 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-
+#include "TestSystem.h"
 #include "program/DataDir.h"
 
 namespace fs = std::filesystem;
@@ -17,8 +16,7 @@ namespace {
 // A scratch folder, removed at the end of the test.
 struct TempTree {
     TempTree() {
-        std::string pattern = (fs::temp_directory_path() / "zorbulon-data-XXXXXX").string();
-        root = mkdtemp(pattern.data());
+        root = zr::test::make_temp_dir("zorbulon-data-");
     }
     ~TempTree() { fs::remove_all(root); }
     fs::path root;

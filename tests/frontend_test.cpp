@@ -6,19 +6,20 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 
+#include "TestSystem.h"
 #include "app/Game.h"
 #include "script/Session.h"
 #include "media/Assets.h"
+#include "media/Files.h"
 #include "sdl/Controllers.h"
 #ifndef __EMSCRIPTEN__
 #include "desktop/Desktop.h"
@@ -103,8 +104,7 @@ TEST(Pictures, KindsSizesAndBackgrounds) {
 // not a picture, or is cut off, without decoding anything; whole pictures
 // of each kind pass.
 TEST(Assets, CheckFindsMissingWrongAndCutOffPictures) {
-    char dir_template[] = "/tmp/zorbulon-assets-XXXXXX";
-    const std::string dir = mkdtemp(dir_template);
+    const std::string dir = test::make_temp_dir("zorbulon-assets-").string();
     auto copy = [&](const std::string& from, const std::string& to, double share) {
         size_t size = 0;
         void* data = SDL_LoadFile(from.c_str(), &size);
@@ -390,7 +390,7 @@ TEST(Sound, OpensAtFirstRequestMissingMusicChimesAndNoDeviceIsSilent) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the web build's SDL has no threads and so no stand-in sound card; the page's test plays it";
 #endif
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         sdl::Sound sound;
         EXPECT_FALSE(sound.has_device()) << "opened before anything was played";
@@ -427,13 +427,52 @@ TEST(Sound, OpensAtFirstRequestMissingMusicChimesAndNoDeviceIsSilent) {
         SDL_Delay(150);
         EXPECT_LT(sound.queued(), before) << "still silent once the game went on";
     }
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
         sdl::Sound sound;
         EXPECT_FALSE(sound.has_device());
         sound.play({std::string(ZORBULON_ASSET_DIR) + "/music.wav", 1});
     }
-    unsetenv("SDL_AUDIODRIVER");
+    SDL_setenv("SDL_AUDIODRIVER", "", 1); // as if unset
+}
+
+// Names are UTF-8 on every system: a file named with spaces and letters
+// beyond ASCII is written, replaced whole and read back byte for byte
+// (line breaks and Windows' old end-of-file byte included), a recording
+// is written to line by line, and music streams from one; no temporary
+// file is left beside them.
+TEST(Files, AnyNameIsWrittenReplacedReadAndPlayed) {
+    namespace fs = std::filesystem;
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path dir = test::make_temp_dir("zorbulon-names-");
+    fs::create_directory(dir / fs::path(u8"Spiel für zwei"));
+    const std::string folder = dir.generic_string() + "/Spiel für zwei";
+    std::string why;
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{1, 2, 3}, std::vector<uint8_t>{'\n', 26, 0, '\r'}}) {
+        sdl::write_whole_file(folder + "/Bild ß.png", bytes);
+        std::vector<uint8_t> read;
+        ASSERT_TRUE(sdl::read_regular_file(folder + "/Bild ß.png", read, why)) << why;
+        EXPECT_EQ(read, bytes);
+    }
+    sdl::LineFile lines;
+    lines.open(folder + "/Aufnahme ö.script");
+    lines.write_line("seed 3");
+    lines.write_line("wait 2");
+    lines.close();
+    std::vector<uint8_t> recorded;
+    ASSERT_TRUE(sdl::read_regular_file(folder + "/Aufnahme ö.script", recorded, why)) << why;
+    EXPECT_EQ(std::string(recorded.begin(), recorded.end()), "seed 3\nwait 2\n");
+
+    std::vector<uint8_t> music;
+    ASSERT_TRUE(sdl::read_regular_file(std::string(ZORBULON_ASSET_DIR) + "/music.wav", music, why)) << why;
+    sdl::write_whole_file(folder + "/Musik à la carte.wav", music);
+    {
+        sdl::Sound sound;
+        sound.play({folder + "/Musik à la carte.wav", 1});
+        EXPECT_TRUE(sound.streaming()) << "the music did not open; a chime played instead";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / fs::path(u8"Spiel für zwei")), fs::directory_iterator()), 3);
+    fs::remove_all(dir);
 }
 
 // On the game screen every key goes to the game, yet Enter presses what a

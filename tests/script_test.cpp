@@ -8,10 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "TestSystem.h"
 #include "script/Session.h"
 
 using namespace zr::script;
@@ -296,12 +293,11 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
     GTEST_SKIP() << "node's file system, which the web build's tests read through, shows no FIFOs";
 #endif
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(testing::TempDir()) / ("zorbulon-scripts-" + std::to_string(getpid()));
+    fs::path dir = fs::path(testing::TempDir()) / ("zorbulon-scripts-" + std::to_string(zr::test::process_id()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "ok.script") << "dump\n";
     std::ofstream(dir / "empty.script");
-    ASSERT_EQ(mkfifo((dir / "fifo.script").c_str(), 0600), 0) << std::strerror(errno);
 
     ScriptFile ok((dir / "ok.script").string());
     ASSERT_TRUE(ok.next());
@@ -310,10 +306,12 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
     struct Case {
         std::string path, reason;
     };
-    for (const Case& c : std::vector<Case>{{(dir / "none.script").string(), std::strerror(ENOENT)},
-                                           {dir.string(), std::strerror(EISDIR)},
-                                           {(dir / "fifo.script").string(), "not a regular file"},
-                                           {"/dev/null", "not a regular file"}}) {
+    std::vector<Case> cases{{(dir / "none.script").string(), std::strerror(ENOENT)},
+                            {dir.string(), std::strerror(EISDIR)},
+                            {zr::test::null_device(), "not a regular file"}};
+    if (zr::test::make_fifo(dir / "fifo.script"))
+        cases.push_back({(dir / "fifo.script").string(), "not a regular file"});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         try {
             ScriptFile file(c.path);
@@ -322,8 +320,7 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
             EXPECT_EQ(std::string(e.what()), "cannot read script " + c.path + ": " + c.reason);
         }
     }
-    // Permissions do not hold back root, who runs CI.
-    if (geteuid() != 0) {
+    if (zr::test::permissions_hold_back_reading()) {
         fs::permissions(dir / "ok.script", fs::perms::none);
         EXPECT_THROW(ScriptFile((dir / "ok.script").string()), ScriptFileError);
     }
@@ -337,7 +334,7 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
 TEST(ScriptFile, ReadsTheSameCommandsAsTheWholeText) {
     namespace fs = std::filesystem;
     fs::path path =
-        fs::path(testing::TempDir()) / ("zorbulon-stream-" + std::to_string(getpid()) + ".script");
+        fs::path(testing::TempDir()) / ("zorbulon-stream-" + std::to_string(zr::test::process_id()) + ".script");
     std::string text = "# a long play\n\nseed 7\r\n";
     for (int i = 0; text.size() < 200000; ++i)
         text += "set frmCar.imgDragon(" + std::to_string(i % 4) + ").Left " + std::to_string(i) +

@@ -4,8 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-
+#include "TestSystem.h"
 #include "program/Start.h"
 
 namespace fs = std::filesystem;
@@ -14,7 +13,7 @@ using zr::script::format_command;
 
 TEST(CheckScript, ReadsThroughThenPlaysFromTheFirstLine) {
     const fs::path path =
-        fs::temp_directory_path() / ("zorbulon-check-" + std::to_string(getpid()) + ".script");
+        fs::temp_directory_path() / ("zorbulon-check-" + std::to_string(zr::test::process_id()) + ".script");
     std::ofstream(path) << "seed 3\n# a comment\nclick frmCover.Command1\nwait 2\n\nkey 65\ndump\n";
     zr::program::Options options;
     options.script_path = path.string();
