@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game as a player or a packager gets it: installed into a staging
-# folder and moved elsewhere, packaged as a .deb and unpacked, and built
-# without the tests. Each copy is one program that must start from / and
-# find its own data folder, pictures, music and fonts.
+# folder and moved elsewhere, and as Debian's package (built without the
+# tests, in the games layout), checked by lintian and unpacked. Each copy is
+# one program that must start from / and find its own data folder,
+# pictures, music and fonts.
 #   usage: check_install.sh BUILD_DIR
 # With ZORBULON_APT_INSTALL=1 (CI's throwaway machine, as root) the .deb is
 # also installed with apt-get, tried, and removed again.
@@ -64,14 +65,18 @@ draws_a_snapshot() {
   ok "$1 draws the title as the build tree does"
 }
 
-# has_fonts DATA: both faces and their licence in the data folder's fonts/.
+# has_fonts DATA: both faces in the data folder's fonts/, and their licence
+# beside them where they are copies (links to the system's faces leave the
+# licence with the system's font package).
 has_fonts() {
+  local copies=0
   for face in Regular Bold; do
-    file -b "$1/fonts/LiberationSans-$face.ttf" | grep -q '^TrueType Font data' ||
+    file -bL "$1/fonts/LiberationSans-$face.ttf" | grep -q '^TrueType Font data' ||
       fail "no LiberationSans-$face.ttf in $1/fonts"
+    [ -L "$1/fonts/LiberationSans-$face.ttf" ] || copies=1
   done
-  grep -q 'Liberation' "$1/fonts/copyright" || fail "no licence of the fonts in $1/fonts"
-  ok "both faces and their licence are in $1/fonts"
+  [ "$copies" = 0 ] || grep -q 'Liberation' "$1/fonts/copyright" || fail "no licence of the fonts in $1/fonts"
+  ok "both faces are in $1/fonts$([ "$copies" = 1 ] && echo ', with their licence')"
 }
 
 # one_program PREFIX: the install holds one executable, bin/zorbulon (or
@@ -162,67 +167,81 @@ DESTDIR="$tmp/stage" timeout 120 cmake --install "$build" >/dev/null
 has_fonts "$tmp/stage$prefix/share/zorbulon"
 ok "DESTDIR install stages under $prefix"
 
-# 3. The Debian package: what it holds, what it needs, and the program in
-# it. What it needs is worked out from the libraries the game links, with
-# the lowest version each must have, libc6 among them; the fonts come with
-# the game, so it needs neither fontconfig nor a font package.
-(cd "$build" && timeout 300 cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
-deb="$tmp/deb/zorbulon_1.0.0_amd64.deb"
-[ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
+# 3. The Debian package, as tools/package.sh builds it: without the tests,
+# whose configure must never look for GoogleTest (ruled out here), in
+# Debian's games layout and with Debian's hardening.
+timeout 1500 nice bash "$src/tools/package.sh" "$tmp/package" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  >"$tmp/package.log" 2>&1 || { tail -n 30 "$tmp/package.log"; fail "tools/package.sh"; }
+deb=$(tail -n 1 "$tmp/package.log")
+[ -f "$deb" ] || fail "tools/package.sh made no package: $deb"
+[ ! -e "$tmp/package/zorbulon_bench" ] || fail "the package's build built the benchmark"
+ok "tools/package.sh builds $(basename "$deb") without GoogleTest or the benchmark"
+
+# Debian's own checker finds nothing wrong: no error, no warning, and
+# among its remarks none on missing hardening.
+timeout 600 lintian -I --fail-on error,warning "$deb" >"$tmp/lintian.log" 2>&1 ||
+  { cat "$tmp/lintian.log"; fail "lintian finds errors or warnings in $(basename "$deb")"; }
+! grep -q 'hardening-' "$tmp/lintian.log" || { cat "$tmp/lintian.log"; fail "lintian: the game lacks hardening"; }
+ok "lintian passes $(basename "$deb")"
+
+# What it holds: one program in /usr/games, its data in /usr/share/games,
+# the licences and the changelog as Debian wants them.
 dpkg-deb -c "$deb" >"$tmp/contents"
-for f in usr/bin/zorbulon usr/share/zorbulon/emblem.jpg usr/share/zorbulon/music.wav \
-  usr/share/zorbulon/fonts/LiberationSans-Regular.ttf usr/share/zorbulon/fonts/LiberationSans-Bold.ttf \
-  usr/share/zorbulon/fonts/copyright \
+for f in usr/games/zorbulon usr/share/games/zorbulon/emblem.jpg usr/share/games/zorbulon/music.wav \
   usr/share/applications/org.zorbulon.Zorbulon.desktop usr/share/metainfo/org.zorbulon.Zorbulon.metainfo.xml \
   usr/share/icons/hicolor/48x48/apps/org.zorbulon.Zorbulon.png usr/share/man/man6/zorbulon.6.gz \
-  usr/share/doc/zorbulon/LICENSE; do
+  usr/share/doc/zorbulon/copyright usr/share/doc/zorbulon/changelog.gz; do
   grep -q " \./$f\$" "$tmp/contents" || fail "the package lacks /$f"
 done
 programs=$(grep -E '^-[^ ]*x' "$tmp/contents" | sed 's/.* \.\///')
-[ "$programs" = usr/bin/zorbulon ] || fail "the package holds other programs than zorbulon: $programs"
+[ "$programs" = usr/games/zorbulon ] || fail "the package holds other programs than zorbulon: $programs"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
+
+# The faces are links to fonts-liberation2's own files, which it depends
+# on; the rest of what it needs is worked out from the libraries the game
+# links, with the lowest version each must have, libc6 among them.
+fonts=/usr/share/games/zorbulon/fonts
+for face in Regular Bold; do
+  target=$(sed -n "s|.* \.$fonts/LiberationSans-$face\.ttf -> ||p" "$tmp/contents")
+  [ -n "$target" ] || fail "the package's LiberationSans-$face.ttf is not a link"
+  resolved=$(realpath -m "$fonts/$target")
+  [ "$(dpkg-query -S "$resolved" 2>/dev/null | cut -d: -f1)" = fonts-liberation2 ] ||
+    fail "LiberationSans-$face.ttf links to $resolved, no file of fonts-liberation2"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 # Debian's newer releases name some of these with a t64 suffix.
 for lib in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libturbojpeg0 libgif7 libpng16-16; do
   grep -qE "(^|, )$lib(t64)? \(>= [^)]+\)(,|\$)" <<<"$depends" || fail "Depends lacks $lib (>= VERSION): $depends"
 done
-for unneeded in fontconfig fonts-liberation; do
-  ! grep -q "$unneeded" <<<"$depends" || fail "Depends names $unneeded: $depends"
-done
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
+grep -qE '(^|, )fonts-liberation2(,|$)' <<<"$depends" || fail "Depends lacks fonts-liberation2: $depends"
+! grep -q fontconfig <<<"$depends" || fail "Depends names fontconfig: $depends"
 ok "$(basename "$deb"): Depends: $depends"
-dpkg-deb -x "$deb" "$tmp/unpacked"
-has_fonts "$tmp/unpacked/usr/share/zorbulon"
-plays_to_the_end "$tmp/unpacked/usr/bin/zorbulon" "$tmp/unpacked/usr/share/zorbulon"
-draws_a_snapshot "$tmp/unpacked/usr/bin/zorbulon"
 
-# 4. Installed for real with apt-get, on a machine that may be changed.
+# Unpacked beside the faces as fonts-liberation2 installs them, the program
+# reads its fonts through the links and draws as the build tree does.
+dpkg-deb -x "$deb" "$tmp/unpacked"
+mkdir -p "$tmp/unpacked/usr/share/fonts/truetype/liberation2"
+cp /usr/share/fonts/truetype/liberation2/LiberationSans-{Regular,Bold}.ttf "$tmp/unpacked/usr/share/fonts/truetype/liberation2/"
+validates "$tmp/unpacked/usr"
+has_fonts "$tmp/unpacked/usr/share/games/zorbulon"
+plays_to_the_end "$tmp/unpacked/usr/games/zorbulon" "$tmp/unpacked/usr/share/games/zorbulon"
+draws_a_snapshot "$tmp/unpacked/usr/games/zorbulon"
+
+# 4. Installed for real with apt-get, on a machine that may be changed. The
+# game is in /usr/games, which root's PATH leaves out.
 if [ "${ZORBULON_APT_INSTALL:-}" = 1 ]; then
   DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" \
     >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log"; fail "apt-get install $deb"; }
   apt_installed=1
-  [ "$(cd / && timeout 10 zorbulon --version)" = "zorbulon 1.0.0" ] || fail "the installed zorbulon --version"
-  plays_to_the_end "$(command -v zorbulon)" /usr/share/zorbulon
-  draws_a_snapshot "$(command -v zorbulon)"
-  opens_a_window zorbulon
+  game=/usr/games/zorbulon
+  [ "$(cd / && timeout 10 "$game" --version)" = "zorbulon 1.0.0" ] || fail "the installed zorbulon --version"
+  plays_to_the_end "$game" /usr/share/games/zorbulon
+  draws_a_snapshot "$game"
+  opens_a_window "$game"
   DEBIAN_FRONTEND=noninteractive timeout 300 apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zorbulon >/dev/null
   apt_installed=""
-  [ ! -e /usr/share/zorbulon ] || fail "apt-get remove left /usr/share/zorbulon"
-  ok "apt-get installs the package, the game runs from $(dirname "$(command -v zorbulon || echo /usr/bin/x)"), and it removes cleanly"
+  [ ! -e /usr/share/games/zorbulon ] && [ ! -e "$game" ] || fail "apt-get remove left the game behind"
+  ok "apt-get installs the package, the game runs from /usr/games, and it removes cleanly"
 fi
-
-# 5. A packager's build without the tests, in Debian's games layout: the
-# configure must never look for GoogleTest, which is ruled out here.
-timeout 300 cmake -S "$src" -B "$tmp/notest" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DZORBULON_INSTALL_DATADIR=share/games/zorbulon \
-  >"$tmp/notest.log" 2>&1 || { cat "$tmp/notest.log"; fail "the build without tests does not configure"; }
-timeout 1200 nice cmake --build "$tmp/notest" -j"$(nproc)" >"$tmp/notest.log" 2>&1 ||
-  { tail -n 30 "$tmp/notest.log"; fail "the build without tests does not build"; }
-[ ! -e "$tmp/notest/zorbulon_bench" ] || fail "the build without tests built the benchmark"
-DESTDIR="$tmp/games" timeout 120 cmake --install "$tmp/notest" >/dev/null
-one_program "$tmp/games/usr" games
-has_fonts "$tmp/games/usr/share/games/zorbulon"
-plays_to_the_end "$tmp/games/usr/games/zorbulon" "$tmp/games/usr/share/games/zorbulon"
-draws_a_snapshot "$tmp/games/usr/games/zorbulon"
-ok "builds without GoogleTest or the benchmark; installs into games and share/games"
 
 echo "all install checks passed"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The manual page against the program: it renders without a groff warning,
 # it names every option --help lists (and no option --help lacks), says
-# what --assets takes as --help does, and the manual and the metadata carry
-# the program's version.
+# what --assets takes as --help does, and the manual, the metadata and the
+# Debian changelog carry the program's version.
 #   usage: manual_test.sh ZORBULON SOURCE_DIR
 set -uo pipefail
 zorbulon=$1
@@ -41,6 +41,8 @@ version=$("$zorbulon" --version | sed -n 's/^zorbulon //p')
 grep -q "^\.TH ZORBULON 6 [0-9-]* \"zorbulon $version\"" "$page" || fail "the manual is not of version $version"
 release=$(grep -oE '<release version="[^"]*"' "$src/data/org.zorbulon.Zorbulon.metainfo.xml" | head -n 1)
 [ "$release" = "<release version=\"$version\"" ] || fail "the metadata's newest release is not $version: $release"
+changelog=$(sed -n '1s/^zorbulon (\([^)]*\)) .*/\1/p' "$src/data/debian/changelog")
+[ "$changelog" = "$version" ] || fail "the Debian changelog's newest entry is not $version: ${changelog:-none}"
 
 [ "$failures" -eq 0 ] && echo "all checks passed"
 exit "$failures"
