@@ -3,12 +3,13 @@
 # Debian's games layout (/usr/games/zorbulon, /usr/share/games/zorbulon)
 # with Debian's hardening flags, then packed by cpack. Prints the package's
 # path last.
-#   tools/package.sh [BUILD_DIR [CMAKE_OPTION...]]   (BUILD_DIR: build-package)
+#   tools/package.sh [BUILD_DIR [CMAKE_OPTION...]]   (BUILD_DIR: build-package in the source tree)
 # Needs what `tools/deps.sh --package` installs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build-package}
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$src/build-package}")
 shift || true
+cd "$src"
 cmake -S . -B "$build" -DZORBULON_DEBIAN_PACKAGE=ON -DBUILD_TESTING=OFF "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/zorbulon_*.deb
