@@ -47,14 +47,14 @@ bool is_regular(int fd) {
     return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
 }
 
-// The system's own words for the last failed call of its API.
-std::string system_reason() {
+// The system's own words for a failed call of its API.
+std::string system_reason(DWORD error = GetLastError()) {
     char text[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                              MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
     while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ' || text[n - 1] == '.'))
         --n;
-    return n > 0 ? std::string(text, n) : "error " + std::to_string(GetLastError());
+    return n > 0 ? std::string(text, n) : "error " + std::to_string(error);
 }
 
 // A device such as NUL or CON is written straight; false when the path
@@ -78,17 +78,31 @@ bool written_to_device(const std::string& path, const std::vector<uint8_t>& byte
 
 } // namespace
 
+// A file being read may still be deleted, renamed or replaced, as on other
+// systems: the game never holds a player's file hostage.
 int open_regular_file(const std::string& path, std::string& why) {
     const std::wstring name = wide(path);
-    int fd = _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) {
-        why = open_failure(name);
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            why = std::strerror(ENOENT);
+        else if (is_folder(name))
+            why = std::strerror(EISDIR);
+        else
+            why = system_reason(error);
         return -1;
     }
-    if (!is_regular(fd)) {
+    if (GetFileType(file) != FILE_TYPE_DISK) {
         why = "not a regular file";
-        _close(fd);
+        CloseHandle(file);
         return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        why = reason();
+        CloseHandle(file);
     }
     return fd;
 }

@@ -147,7 +147,7 @@ protected:
                 EXPECT_GT(picture->w, 0) << trace;
             } catch (const sdl::AssetError& e) {
                 std::string message = e.what();
-                EXPECT_NE(message.find((dir_ / name).string() + ": "), std::string::npos)
+                EXPECT_NE(message.find(dir_.string() + "/" + name + ": "), std::string::npos)
                     << trace << ": " << message;
                 EXPECT_GT(message.size(), message.find(": ") + 2) << trace << ": no reason in " << message;
             }
@@ -204,7 +204,8 @@ TEST_F(DamagedFiles, Fonts) {
             assets.load({});
             ADD_FAILURE() << "the damaged face loaded";
         } catch (const sdl::AssetError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("cannot load font " + face.string() + ": ", 0), 0u) << e.what();
+            const std::string named = dir_.string() + "/fonts/LiberationSans-Regular.ttf"; // as the game joins it
+            EXPECT_EQ(std::string(e.what()).rfind("cannot load font " + named + ": ", 0), 0u) << e.what();
         }
         EXPECT_NE(assets.font({8.25f, true}), nullptr);
     }
@@ -221,7 +222,7 @@ TEST_F(DamagedFiles, GifThatCrashedTheOldReader) {
         assets.picture("banana.gif");
         FAIL() << "the damaged banana loaded";
     } catch (const sdl::AssetError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot load picture " + (dir_ / "banana.gif").string() +
+        EXPECT_EQ(std::string(e.what()), "cannot load picture " + dir_.string() + "/banana.gif" +
                                              ": Image is defective, decoding aborted");
     }
 }
@@ -241,7 +242,7 @@ TEST_F(DamagedFiles, PicturesThatAreNotFiles) {
         EXPECT_THROW(
             try { sdl::check_pictures(dir_.string(), {name}); } catch (const sdl::AssetError& e) {
                 EXPECT_EQ(std::string(e.what()),
-                          "cannot load picture " + (dir_ / name).string() + ": " + reason);
+                          "cannot load picture " + dir_.string() + "/" + name + ": " + reason);
                 throw;
             },
             sdl::AssetError);

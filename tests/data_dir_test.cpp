@@ -56,7 +56,7 @@ TEST(DataDir, InstalledDataComesBeforeTheBuildTree) {
             EXPECT_FALSE(search.found);
         } else {
             ASSERT_TRUE(search.found);
-            EXPECT_EQ(*search.found, (tree.root / c.found).string());
+            EXPECT_EQ(*search.found, (tree.root / c.found).generic_string());
         }
     }
 }
@@ -66,8 +66,8 @@ TEST(DataDir, TheMessageListsEveryFolderTried) {
     auto search = find_data_dir((tree.root / "bin/").string(), "../share/zorbulon");
     ASSERT_FALSE(search.found);
     EXPECT_EQ(data_dir_not_found(search), "cannot find the game's pictures and music; looked in:\n  " +
-                                              (tree.root / "share/zorbulon").string() + "\n  " +
-                                              (tree.root / "bin/assets").string() +
+                                              (tree.root / "share/zorbulon").generic_string() + "\n  " +
+                                              (tree.root / "bin/assets").generic_string() +
                                               "\nName their folder with --assets DIR.");
 
     // Without the program's own folder there is nowhere to look.

@@ -299,9 +299,11 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
     std::ofstream(dir / "ok.script") << "dump\n";
     std::ofstream(dir / "empty.script");
 
-    ScriptFile ok((dir / "ok.script").string());
-    ASSERT_TRUE(ok.next());
-    EXPECT_FALSE(ok.next());
+    {
+        ScriptFile ok((dir / "ok.script").string());
+        ASSERT_TRUE(ok.next());
+        EXPECT_FALSE(ok.next());
+    }
     EXPECT_FALSE(ScriptFile((dir / "empty.script").string()).next());
     struct Case {
         std::string path, reason;
