@@ -2,9 +2,11 @@
 // file's size raw and gzipped; the seconds to a playable title on
 // Chromium's fast and slow 4G profiles (median of five cold loads, served
 // gzipped); and the browser's CPU time over ten seconds of arcade play, on a
-// desktop's screen and on a phone's.
+// desktop's screen at one and at two device pixels to a CSS pixel and on a
+// phone's.
 //
-//   node measure.mjs                 (ZORBULON_SITE: the site to measure)
+//   node measure.mjs [cpu]           (ZORBULON_SITE: the site to measure;
+//                                     cpu: the CPU time alone)
 import { serve, launch, coldLoad, median, networks, pageFiles, gameOf, sleep } from "./page.mjs";
 
 const t = { after: (f) => finish.push(f) };
@@ -21,7 +23,7 @@ try {
   const { server, url } = await serve();
   t.after(() => server.close());
   const { browser } = await launch(t);
-  for (const name of ["Fast 4G", "Slow 4G"]) {
+  for (const name of process.argv[2] === "cpu" ? [] : ["Fast 4G", "Slow 4G"]) {
     const times = [];
     for (let n = 0; n < 5; n++) times.push(await coldLoad(browser, url, networks[name]));
     console.log(`${name}: median ${median(times).toFixed(2)} s (${times.map((s) => s.toFixed(2)).join(", ")})`);
@@ -29,6 +31,7 @@ try {
 
   const screens = {
     desktop: { width: 1000, height: 900, deviceScaleFactor: 1 },
+    "desktop, two device pixels a pixel": { width: 1000, height: 900, deviceScaleFactor: 2 },
     phone: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   };
   for (const [name, viewport] of Object.entries(screens)) {
@@ -48,8 +51,17 @@ try {
     const cdp = await page.createCDPSession();
     await cdp.send("Performance.enable");
     const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    // The arcade kept going: each Continue clicked as it shows.
     const before = await task();
-    await sleep(10_000);
+    const until = Date.now() + 10_000;
+    while (Date.now() < until) {
+      const s = await game.state();
+      if (s.forms.frmCar.controls.cmdContinue.visible) {
+        p = await game.centreOf("frmCar", "cmdContinue");
+        await page.mouse.click(p.x, p.y);
+      }
+      await sleep(250);
+    }
     const cpu = (await task()) - before;
     console.log(`CPU over 10 s of arcade play, ${name} (${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor}): ${cpu.toFixed(2)} s`);
     await page.close();

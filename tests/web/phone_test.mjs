@@ -121,7 +121,13 @@ test("the page on a phone plays from the title to End the Show by touch", { time
   });
   await shot("phone-arcade.png");
 
-  await t.test("the pause button and the page going out of sight pause the game", async () => {
+  await t.test("the pause button and the page going out of sight pause the game and its tune", async () => {
+    // The tune is the page's own compressed file, not a wave file packed
+    // with the pictures; it plays from the arcade's start.
+    assert.equal(await page.evaluate(() => Module.FS.analyzePath("/assets/music.wav").exists), false);
+    await page.waitForFunction(() => Module.music.currentSrc.endsWith("/music.ogg") && !Module.music.paused, {
+      timeout: 10_000,
+    });
     for (const pause of [
       async () => tap(await centre(key("Escape"))),
       () =>
@@ -136,6 +142,7 @@ test("the page on a phone plays from the title to End the Show by touch", { time
       const paused = await page.evaluate(() => Module._zorbulon_ticks());
       await sleep(400);
       assert.equal(await page.evaluate(() => Module._zorbulon_ticks()), paused, "ticks passed while paused");
+      assert.ok(await page.evaluate(() => Module.music.paused), "the tune plays on while paused");
       await page.evaluate(() => {
         delete document.hidden;
         delete document.visibilityState;
@@ -143,6 +150,7 @@ test("the page on a phone plays from the title to End the Show by touch", { time
       await tap(await centre(key("Escape")));
       await sleep(400);
       assert.ok((await page.evaluate(() => Module._zorbulon_ticks())) > paused + 16, "still paused after the pause button");
+      assert.ok(!(await page.evaluate(() => Module.music.paused)), "the tune stays paused");
     }
   });
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Zorbulon for a web browser: BUILD/site/ (default build-web/site/)
-# then holds the page, the game's .js and .wasm, and its packed pictures,
-# music and font. Serve that folder from any web server, for example
-#   python3 -m http.server -d build-web/site 8000
+# then holds the page, the game's .js and .wasm, its packed pictures and
+# fonts, and its tune. Serve that folder from any web server that gzips
+# (README.md says how), for example
+#   python3 tools/web/serve.py build-web/site 8000
 # and open http://127.0.0.1:8000/ (add ?seed=N to fix the random source).
 set -euo pipefail
 # A command that fails stops the script; this says which, as some fail
@@ -36,6 +37,6 @@ echo "$prefix" >"$build/web-prefix"
 cmake --build "$build" -j"${JOBS:-2}"
 
 echo "The page, in $build/site:"
-(cd "$build/site" && for f in index.html zorbulon.js zorbulon.wasm zorbulon.data; do
+(cd "$build/site" && for f in index.html zorbulon.js zorbulon.wasm zorbulon.data music.ogg; do
   printf '  %-14s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$f")" "$(gzip -9 -c "$f" | wc -c)"
 done)
