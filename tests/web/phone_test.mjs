@@ -199,6 +199,8 @@ test("the page on a phone plays from the title to End the Show by touch", { time
   await t.test("the typing challenge is typed on the phone's keyboard", async () => {
     await game.waitFor("the typing challenge", (s) => s.active === "frmTyping");
     await tap(await centre(key("Enter")));
+    const cdp = await page.createCDPSession();
+    let composed = false;
     let phrase = "";
     for (;;) {
       s = await game.state();
@@ -212,7 +214,20 @@ test("the page on a phone plays from the title to End the Show by touch", { time
         if (!(await page.evaluate(() => document.activeElement.id === "typing")))
           await tapControl("frmTyping", "txtType");
         assert.ok(await page.evaluate(() => document.activeElement.id === "typing"), "the tap gives no keyboard");
-        await page.keyboard.sendCharacter(phrase);
+        if (!composed) {
+          // The first phrase as a phone's keyboard composes a word: a
+          // guess it then corrects, and the word committed. The game's box
+          // follows each step.
+          composed = true;
+          const guess = phrase.slice(0, -1) + (phrase.endsWith("x") ? "y" : "x");
+          for (const text of [phrase.slice(0, -1), guess])
+            await cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+          await game.waitFor("the guess", (s) => s.forms.frmTyping.controls.txtType.text === guess, 2_000);
+          await cdp.send("Input.insertText", { text: phrase });
+        } else {
+          await page.keyboard.sendCharacter(phrase);
+        }
+        await game.waitFor("the phrase typed", (s) => s.forms.frmTyping.controls.txtType.text === phrase, 2_000);
         if (phrase === "Cool") await shot("phone-typing.png");
         await page.keyboard.press("Enter");
       }
