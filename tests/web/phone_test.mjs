@@ -103,6 +103,7 @@ test("the page on a phone plays from the title to End the Show by touch", { time
     assert.ok((await heroLeft()) > x, "the hero walks right while Right is held");
     assert.ok(await page.$eval(key("ArrowRight"), (b) => b.classList.contains("held")), "Right is drawn held");
     await right.end();
+    await sleep(100); // the frame that takes the key's letting go
     x = await heroLeft();
     await sleep(200);
     assert.equal(await heroLeft(), x, "the hero stops when the finger lifts");
@@ -111,6 +112,7 @@ test("the page on a phone plays from the title to End the Show by touch", { time
     await sleep(150);
     const stage = await box("#stage");
     await left.move(195, stage.top + 20);
+    await sleep(100);
     x = await heroLeft();
     await sleep(200);
     assert.equal(await heroLeft(), x, "the hero stops when the finger slides off");
