@@ -9,6 +9,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   imagemagick nsis wine wine64 dpkg-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth xdotool x11-utils)
+  packages+=(xvfb xauth xdotool x11-utils openbox)
 fi
 bash tools/deps.sh "${packages[@]}"
