@@ -466,11 +466,14 @@ TEST(Files, AnyNameIsWrittenReplacedReadAndPlayed) {
     std::vector<uint8_t> music;
     ASSERT_TRUE(sdl::read_regular_file(std::string(ZORBULON_ASSET_DIR) + "/music.wav", music, why)) << why;
     sdl::write_whole_file(folder + "/Musik à la carte.wav", music);
+#ifndef __EMSCRIPTEN__
+    // The web build's SDL has no stand-in sound card to open under node.
     {
         sdl::Sound sound;
         sound.play({folder + "/Musik à la carte.wav", 1});
         EXPECT_TRUE(sound.streaming()) << "the music did not open; a chime played instead";
     }
+#endif
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / fs::path(u8"Spiel für zwei")), fs::directory_iterator()), 3);
     fs::remove_all(dir);
 }
