@@ -291,8 +291,15 @@ ScriptFile::ScriptFile(std::string path) : path_(std::move(path)) {
     fd_ = sdl::open_regular_file(path_, why);
     if (fd_ < 0) fail(why);
     struct stat info {};
-    if (fstat(fd_, &info) != 0) fail(std::strerror(errno));
-    if (info.st_size > max_script_bytes) fail("larger than 64 MiB, too large for a script");
+    const bool measured = fstat(fd_, &info) == 0;
+    const std::string why_not = !measured                           ? std::strerror(errno)
+                                : info.st_size > max_script_bytes ? "larger than 64 MiB, too large for a script"
+                                                                  : "";
+    if (why_not.empty()) return;
+    // The destructor does not run for a constructor that throws.
+    close(fd_);
+    fd_ = -1;
+    fail(why_not);
 }
 
 ScriptFile::~ScriptFile() {

@@ -322,6 +322,21 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
             EXPECT_EQ(std::string(e.what()), "cannot read script " + c.path + ": " + c.reason);
         }
     }
+    // A file too large for a script is refused, and let go: a game that
+    // starts again and again with one keeps no file open.
+    {
+        std::ofstream(dir / "huge.script");
+        fs::resize_file(dir / "huge.script", (std::uintmax_t{64} << 20) + 1);
+        auto open_files = [] {
+            std::error_code error;
+            auto entries = fs::directory_iterator("/proc/self/fd", error);
+            return error ? -1 : std::distance(entries, fs::directory_iterator());
+        };
+        const auto before = open_files();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_THROW(ScriptFile((dir / "huge.script").string()), ScriptFileError);
+        EXPECT_EQ(open_files(), before);
+    }
     if (zr::test::permissions_hold_back_reading()) {
         fs::permissions(dir / "ok.script", fs::perms::none);
         EXPECT_THROW(ScriptFile((dir / "ok.script").string()), ScriptFileError);
