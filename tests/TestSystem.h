@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -61,6 +62,18 @@ inline bool permissions_hold_back_reading() {
     return false;
 #else
     return geteuid() != 0;
+#endif
+}
+
+// How many files this process has open; -1 where that cannot be told
+// (Windows, where Wine's /proc shows the host's process instead).
+inline long open_file_count() {
+#ifdef _WIN32
+    return -1;
+#else
+    std::error_code error;
+    auto entries = std::filesystem::directory_iterator("/proc/self/fd", error);
+    return error ? -1 : static_cast<long>(std::distance(entries, std::filesystem::directory_iterator()));
 #endif
 }
 

@@ -327,15 +327,10 @@ TEST(ScriptFile, OnlyRegularFilesAreRead) {
     {
         std::ofstream(dir / "huge.script");
         fs::resize_file(dir / "huge.script", (std::uintmax_t{64} << 20) + 1);
-        auto open_files = [] {
-            std::error_code error;
-            auto entries = fs::directory_iterator("/proc/self/fd", error);
-            return error ? -1 : std::distance(entries, fs::directory_iterator());
-        };
-        const auto before = open_files();
+        const long before = zr::test::open_file_count();
         for (int i = 0; i < 3; ++i)
             EXPECT_THROW(ScriptFile((dir / "huge.script").string()), ScriptFileError);
-        EXPECT_EQ(open_files(), before);
+        EXPECT_EQ(zr::test::open_file_count(), before);
     }
     if (zr::test::permissions_hold_back_reading()) {
         fs::permissions(dir / "ok.script", fs::perms::none);
