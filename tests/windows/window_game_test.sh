@@ -18,6 +18,20 @@ source "$(dirname "$0")/../e2e/display.sh"
 # Wine's own processes end with the check, however it ends.
 trap 'wineserver -k 2>/dev/null || true; stop_display; rm -f "$display_log"' EXIT
 
+# press_on TITLE SCREEN TRIES PAUSE: Tab and Enter, as a player presses
+# whatever button the screen offers, until a window titled TITLE shows;
+# fails if the game ends or SCREEN never does.
+press_on() {
+  local tries
+  for ((tries = 0; ; tries++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    kill -0 "$game_pid" || { echo "the game ended in $2"; exit 1; }
+    [ "$tries" -lt "$3" ] || { echo "$2 never ended"; exit 1; }
+    sleep "$4"
+    xdo key Tab Return || true
+  done
+}
+
 start_display 1280x1024 96 openbox
 folder="$out/Spiel für zwei"
 mkdir -p "$folder"
@@ -35,26 +49,14 @@ activate "$car"
 xdo key Return # play
 sleep 2
 import -window root "$out/keys-arcade.png"
-for ((tries = 0; ; tries++)); do
-  xdotool search --onlyvisible --name '^(Typing Challenge|Score)$' >/dev/null 2>&1 && break
-  kill -0 "$game_pid" || { echo "the game ended in the arcade"; exit 1; }
-  [ "$tries" -lt 300 ] || { echo "the arcade never ended"; exit 1; }
-  sleep 0.4
-  xdo key Tab Return || true
-done
+press_on '^(Typing Challenge|Score)$' 'the arcade' 300 0.4
 if typing=$(xdotool search --onlyvisible --name '^Typing Challenge$' 2>/dev/null | head -n 1) && [ -n "$typing" ]; then
   activate "$typing"
   xdo key Return # START
   sleep 1
   xdo type --delay 30 'Cool'
   import -window root "$out/keys-typing.png"
-  for ((tries = 0; ; tries++)); do
-    xdotool search --onlyvisible --name '^Score$' >/dev/null 2>&1 && break
-    kill -0 "$game_pid" || { echo "the game ended in the typing challenge"; exit 1; }
-    [ "$tries" -lt 120 ] || { echo "the typing challenge never ended"; exit 1; }
-    sleep 1
-    xdo key Tab Return || true
-  done
+  press_on '^Score$' 'the typing challenge' 120 1
 fi
 final=$(window '^Score$')
 activate "$final"
