@@ -10,9 +10,9 @@ namespace zr::sdl {
 
 class Libraries {
 public:
-    // SDL_INIT_VIDEO for windows; 0 for drawing into memory only. A run
-    // that never draws leaves the text library alone.
-    explicit Libraries(Uint32 flags, bool draws = true);
+    // SDL_INIT_VIDEO for windows; 0 for drawing into memory only. (A run
+    // that never draws starts neither.)
+    explicit Libraries(Uint32 flags);
     ~Libraries();
     Libraries(const Libraries&) = delete;
     Libraries& operator=(const Libraries&) = delete;
@@ -22,7 +22,6 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    bool draws_ = true;
     bool ok_ = false;
     std::string error_;
 };
